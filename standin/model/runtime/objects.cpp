@@ -52,8 +52,10 @@ struct HandleCell {
 };
 
 std::unordered_map<void*, std::unique_ptr<HandleCell>>& handles() {
-    static std::unordered_map<void*, std::unique_ptr<HandleCell>> table;
-    return table;
+    // Never destroyed: objects may hold Python references that must not be released after the
+    // interpreter has finalised.
+    static auto* table = new std::unordered_map<void*, std::unique_ptr<HandleCell>>();
+    return *table;
 }
 
 struct Log {
