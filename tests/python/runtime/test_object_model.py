@@ -8,7 +8,9 @@ rt = start()
 lib = standin()
 
 
-class WrapperSlotsTest(unittest.TestCase):
+class HandleBaseline(unittest.TestCase):
+    """Every test leaves the stand-in's live-handle count where it found it."""
+
     def setUp(self):
         gc.collect()
         self.baseline = lib.vextra_standin_live_handles()
@@ -17,6 +19,8 @@ class WrapperSlotsTest(unittest.TestCase):
         gc.collect()
         self.assertEqual(lib.vextra_standin_live_handles(), self.baseline)
 
+
+class WrapperSlotsTest(HandleBaseline):
     def test_each_wrapper_owns_one_handle_released_once(self):
         shape = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
         self.assertIs(type(shape), rt.Shape)
@@ -72,15 +76,7 @@ class WrapperSlotsTest(unittest.TestCase):
             rt.Shape()
 
 
-class ResultConversionTest(unittest.TestCase):
-    def setUp(self):
-        gc.collect()
-        self.baseline = lib.vextra_standin_live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(lib.vextra_standin_live_handles(), self.baseline)
-
+class ResultConversionTest(HandleBaseline):
     def test_class_result_uses_the_declared_type(self):
         self.assertIs(type(rt.new_object("Vextra.Diagram.Shape", rt.Base)), rt.Base)
         self.assertIsNone(rt.null_result(rt.Base))
