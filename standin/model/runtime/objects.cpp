@@ -36,14 +36,15 @@ const TypeSpec kTypes[] = {
 };
 
 std::map<std::string, RtType>& types() {
-    static std::map<std::string, RtType> table = [] {
+    // Never destroyed, like the rest of the stand-in's process-wide state.
+    static auto& table = *new std::map<std::string, RtType>([] {
         std::map<std::string, RtType> t;
         for (const auto& spec : kTypes) {
             const RtType* base = spec.base != nullptr ? &t.at(spec.base) : nullptr;
             t.emplace(spec.name, RtType{spec.name, key_of(spec.name), base, spec.value_type});
         }
         return t;
-    }();
+    }());
     return table;
 }
 
@@ -65,8 +66,9 @@ struct Log {
 };
 
 Log& log() {
-    static Log l;
-    return l;
+    // Never destroyed: the host may still call in from its own destructor at process exit.
+    static Log* l = new Log();
+    return *l;
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 namespace standin::model {
 
 ModuleCallbacks& module_callbacks() {
-    static ModuleCallbacks callbacks;
-    return callbacks;
+    // Never destroyed: the host may still call in from its own destructor at process exit.
+    static auto* callbacks = new ModuleCallbacks();
+    return *callbacks;
 }
 
 const int kTableSizes[kTableCount] = {11, 13, 4, 4, 1, 11, 11, 3, 12};
