@@ -492,13 +492,17 @@ class TypeFile(object):
 def enum_source(e):
     from .naming import constant_name
     c = e.cname
+    proxy = "PyHost_cs_" + c
+    qualname = e.dotted[len("vextra.diagram."):]
     return "".join([
-        BANNER % e.group, "#include \"vx_type.h\"\n#include \"%s.h\"\n\n" % proxy_name(e),
+        BANNER % e.group, "#include \"vx_enum.h\"\n#include \"%s.h\"\n\n" % proxy_name(e),
         "namespace t_%s {\nconst char* const members[] = {%s};\n}\n\n" % (
             e.hash, ", ".join(_cstr(constant_name(m)) for m in e.members)),
-        "PyObject* wrpPy_eypi_%s() {\n    const PyHost_cs_%s* p = PyHost_cs_%s::get_instance();\n"
-        "    return vx_make_enum(*p, p->fn, \"%s\", \"%s\", t_%s::members, %d);\n}\n" % (
-            c, c, c, e.name, e.dotted, e.hash, len(e.members))])
+        "PyObject* wrpPy_eypi_%s() {\n"
+        "    static const VxEnumSpec spec = {\"%s\", \"%s\", \"%s\", t_%s::members, %d};\n"
+        "    const %s* p = vx_enum_proxy<%s>();\n"
+        "    return p ? vx_make_enum(*p, p->fn, spec) : nullptr;\n}\n" % (
+            c, e.name, qualname, e.dotted, e.hash, len(e.members), proxy, proxy)])
 
 
 def registration(api):
