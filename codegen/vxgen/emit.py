@@ -14,6 +14,7 @@ ADAPTER_REPORTS = {"list": "wrpPye_is_not_valid_ilist",
                    "iterable": "wrpPye_is_not_valid_iterable",
                    "disposable": "wrpPye_is_not_valid_idisposable"}
 REGISTRATION = "vx_registration.cpp"
+ENUM_STANDIN_VALUES = "standin/enum_values.cpp"
 
 
 def proxy_name(d):
@@ -32,6 +33,7 @@ def plan(api):
         out.append("%s/%s.cpp" % (d.group, proxy_name(d)))
         out.append("%s/%s.cpp" % (d.group, type_name(d)))
     out.append(REGISTRATION)
+    out.append(ENUM_STANDIN_VALUES)
     out.extend(standin.plan(api))
     return out
 
@@ -47,6 +49,7 @@ def write_all(api, outputs, outdir):
         files["%s/%s.cpp" % (e.group, proxy_name(e))] = proxy_source(e)
         files["%s/%s.cpp" % (e.group, type_name(e))] = enum_source(e)
     files[REGISTRATION] = registration(api)
+    files[ENUM_STANDIN_VALUES] = enum_standin_values(api)
     files.update(standin.files(api))
     assert sorted(files) == sorted(outputs)
     for rel, text in files.items():
@@ -503,6 +506,25 @@ def enum_source(e):
         "    const %s* p = vx_enum_proxy<%s>();\n"
         "    return p ? vx_make_enum(*p, p->fn, spec) : nullptr;\n}\n" % (
             c, e.name, qualname, e.dotted, e.hash, len(e.members), proxy, proxy)])
+
+
+def enum_standin_values(api):
+    """The stand-in's member getters: one row per member, in creation order, each with its
+    own getter so that the stand-in knows which member is read."""
+    rows = []
+    n = 0
+    for ordinal, e in enumerate(sorted(api.enums, key=lambda e: (e.module is None,
+                                                                   e.module or "", e.name))):
+        for position, b in enumerate(e.bindings):
+            rows.append("    {\"%s\", \"%s\", %d, %d, getter<%d>},\n" %
+                        (e.managed_class, b, ordinal, position, n))
+            n += 1
+    table = ("const standin::model::enums::Member rows[] = {\n%s};\n"
+             "const standin::model::enums::Table table(rows, %d);\n" % ("".join(rows), n)
+             if n else "const standin::model::enums::Table table(nullptr, 0);\n")
+    return "".join([
+        BANNER % "*", "#include \"standin/model/enums/enum_table.h\"\n\n",
+        "namespace {\nusing standin::model::enums::getter;\n", table, "}  // namespace\n"])
 
 
 def registration(api):
