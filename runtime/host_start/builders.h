@@ -1,0 +1,3 @@
+// The builder callbacks registered one by one (made by the converters).
+#pragma once
+#include "runtime/core/pending_convert.h"
