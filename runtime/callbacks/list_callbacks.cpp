@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "runtime/core/pending_convert.h"
+#include "runtime/convert/variant.h"
 #include "runtime/core/identifiers.h"
 #include "runtime/protocol/arguments.h"
 

@@ -3,7 +3,7 @@
 #include "runtime/callbacks/buffer_view.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/identifiers.h"
-#include "runtime/core/pending_convert.h"
+#include "runtime/convert/integers.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "runtime/core/identifiers.h"
-#include "runtime/core/pending_convert.h"
+#include "runtime/convert/host_mark.h"
+#include "runtime/convert/variant.h"
 #include "runtime/core/managed_services.h"
 #include "runtime/core/types_map.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/host_start/error_bridge.h"
 
-#include "runtime/core/pending_convert.h"
+#include "runtime/convert/strings.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/identifiers.h"
 
