@@ -4,9 +4,16 @@ Run as a script: `probe.py [attempts] [--unblock]`. Before the first attempt the
 in PROBE_BLOCK (comma-separated) are made unimportable; with --unblock they are importable
 again before the second attempt.
 """
+import ctypes
+import importlib.util
 import json
 import os
 import sys
+
+CONVERTER_POINTERS = [prefix + suffix
+                      for suffix in ("EDE1485C_PointF", "52DA2AC5_Color", "AB15B619_PrinterSettings",
+                                     "9003D9E4_RectangleF")
+                      for prefix in ("wrpPyl_convcaps_py_to_clr_", "wrpPyl_convcaps_clr_to_py_")]
 
 
 def chain(exc):
@@ -22,6 +29,12 @@ def chain(exc):
 def host_loaded():
     with open("/proc/self/maps") as maps:
         return "libvextra.embed.rtshim" in maps.read()
+
+
+def converter_pointers():
+    """The eight converter pointers of the extension, by name (None while unset)."""
+    lib = ctypes.CDLL(importlib.util.find_spec("vextra.diagram").origin)
+    return {name: ctypes.c_void_p.in_dll(lib, name).value for name in CONVERTER_POINTERS}
 
 
 def attempt():
@@ -45,6 +58,7 @@ def main():
         result = attempt()
         result["objtrack_imported"] = "vextra.objtrack" in sys.modules
         result["host_loaded"] = host_loaded()
+        result["converters"] = converter_pointers()
         results.append(result)
     print(json.dumps(results))
 

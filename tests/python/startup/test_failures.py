@@ -37,6 +37,12 @@ class StartupFailureTest(unittest.TestCase):
                 self.assert_chain(result, -1009, ["can't import capsule '%s'" % name])
                 self.assertFalse(result["objtrack_imported"])
 
+    def test_capsules_before_the_missing_one_are_taken(self):
+        result, = run_probe({"VEXTRA_STANDIN_RASTERKIT_NO_CAPSULE": "Color"})
+        taken = {name for name, value in result["converters"].items() if value}
+        self.assertEqual(taken, {"wrpPyl_convcaps_py_to_clr_EDE1485C_PointF",
+                                 "wrpPyl_convcaps_clr_to_py_EDE1485C_PointF"})
+
     def test_objtrack_missing_stops_before_host(self):
         result, = run_probe(block=["vextra.objtrack"])
         self.assert_chain(result, -1008, [DEPENDENCY % "vextra.objtrack"])
