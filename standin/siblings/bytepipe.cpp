@@ -116,7 +116,7 @@ PyObject* stream_readinto(PyObject* self, PyObject* target) {
     BufferStreamObject* s = as_stream(self);
     if (refuse_closed(s)) return nullptr;
     Py_buffer view;
-    if (PyObject_GetBuffer(target, &view, PyBUF_WRITABLE) < 0) return nullptr;
+    if (!PyArg_Parse(target, "w*:readinto", &view)) return nullptr;
     Py_ssize_t n = available(s);
     if (view.len < n) n = view.len;
     if (n) std::memcpy(view.buf, s->data + s->pos, static_cast<size_t>(n));
@@ -129,7 +129,7 @@ PyObject* stream_write(PyObject* self, PyObject* data) {
     BufferStreamObject* s = as_stream(self);
     if (refuse_closed(s)) return nullptr;
     Py_buffer view;
-    if (PyObject_GetBuffer(data, &view, PyBUF_SIMPLE) < 0) return nullptr;
+    if (!PyArg_Parse(data, "y*:write", &view)) return nullptr;
     Py_ssize_t n = write_bytes(s, static_cast<const char*>(view.buf), view.len);
     PyBuffer_Release(&view);
     return n < 0 ? nullptr : PyLong_FromSsize_t(n);
