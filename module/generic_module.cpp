@@ -3,12 +3,16 @@
 #include "module/module_tree.h"
 #include "module/startup.h"
 
+#include "runtime/adapters/adapters.h"
+
+#ifdef VEXTRA_HAVE_GENERIC_TYPES
 extern PyTypeObject wrpPygn_tyds_ArrayWrapper_CBE911FC;
 extern PyTypeObject wrpPygn_tyds_ArrayWrapper_487D88D9;
 extern PyTypeObject wrpPygn_tyds_ArrayWrapper_E7C32114;
 extern PyTypeObject wrpPygn_tyds_IterWrapper_CBE911FC;
 extern PyTypeObject wrpPygn_tyds_IterWrapper_487D88D9;
 extern PyTypeObject wrpPygn_tyds_IterWrapper_E7C32114;
+#endif
 
 static PyMethodDef wrpPygn_mlmd_FFFFFF_generic_wrappers[] = {{nullptr, nullptr, 0, nullptr}};
 static PyModuleDef wrpPygn_mlds_FFFFFF_generic_wrappers = {
@@ -17,6 +21,7 @@ static PyModuleDef wrpPygn_mlds_FFFFFF_generic_wrappers = {
 
 namespace {
 
+#ifdef VEXTRA_HAVE_GENERIC_TYPES
 constexpr uint32_t kArrayMarks = VEXTRA_IFC_LIST | VEXTRA_IFC_COL | VEXTRA_IFC_ITERABLE;
 constexpr uint32_t kIterMarks = VEXTRA_IFC_DISPOSABLE | VEXTRA_IFC_ITER;
 
@@ -31,6 +36,10 @@ const VextraTypeRow kGenericTypes[] = {
 };
 
 const VextraModuleContent kGenericContent = {kGenericTypes, sizeof kGenericTypes / sizeof kGenericTypes[0], nullptr, 0};
+#else
+// Until the element types are part of the build, _generic is created empty.
+const VextraModuleContent kGenericContent = {nullptr, 0, nullptr, 0};
+#endif
 
 }  // namespace
 

@@ -2,11 +2,7 @@
 #include "module/module_tree.h"
 
 #ifdef VEXTRA_HAVE_ADAPTERS
-extern PyTypeObject wrpPye_tyds_IterableWrapper;
-extern PyTypeObject wrpPye_tyds_IDisposableWrapper;
-extern PyTypeObject wrpPye_tyds_IColWrapper;
-extern PyTypeObject wrpPye_tyds_IListWrapper;
-extern PyTypeObject wrpPye_tyds_IterWrapper;
+#include "runtime/adapters/adapters.h"
 
 PyTypeObject* vextra_interface_type(VextraInterface ifc) {
     switch (ifc) {
