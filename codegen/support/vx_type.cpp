@@ -1,0 +1,283 @@
+#include "vx_type.h"
+#include <cstring>
+
+PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n) {
+    PyHostState s{false, false, std::string()};
+    if (own.is_not_valid()) {
+        s.failed = true;
+        s.message = own.error_msg();
+        return s;
+    }
+    for (int i = 0; i < n; ++i)
+        if (deps[i](s.message)) {
+            s.failed = s.dependency_failed = true;
+            break;
+        }
+    return s;
+}
+
+bool vx_gate(const PyHostState& s) {
+    if (!s.failed)
+        return false;
+    PyErr_SetString(PyExc_TypeError, s.message.c_str());
+    if (s.dependency_failed)
+        PyShlErr_ChainFormat(PyExc_TypeError, "one or more refereced type is not initialized");
+    return true;
+}
+
+bool vx_report_state(const PyHostState& s, std::string& message) {
+    if (s.failed)
+        message = s.message;
+    return s.failed;
+}
+
+PyObject* vx_new(PyTypeObject* type) {
+    PyObject* o = PyType_GenericNew(type, nullptr, nullptr);
+    if (o)
+        VX_H(o) = nullptr;
+    return o;
+}
+
+PyTypeObject vx_type_base(const char* tp_name) {
+    PyTypeObject t;
+    std::memset(&t, 0, sizeof t);
+    t.ob_base.ob_base.ob_refcnt = 1;
+    t.tp_name = tp_name;
+    t.tp_basicsize = sizeof(PyClrObject);
+    t.tp_flags = Py_TPFLAGS_DEFAULT;
+    t.tp_dealloc = wrapClrObject_tp_dealloc;
+    t.tp_repr = wrapClrObject_str;
+    t.tp_hash = wrapClrObject_hash;
+    t.tp_alloc = PyType_GenericAlloc;
+    t.tp_init = wrapClrObject_tp_init_fault;
+    return t;
+}
+
+// Only these errors mean "the arguments do not fit this form"; anything else (MemoryError,
+// KeyboardInterrupt, a failed lazy import) is a real failure and ends the group at once.
+PyObject* vx_nofit(PyObject** nofit) {
+    if (!nofit)
+        return nullptr;
+    if (!PyErr_ExceptionMatches(PyExc_TypeError) && !PyErr_ExceptionMatches(PyExc_OverflowError) &&
+        !PyErr_ExceptionMatches(PyExc_ValueError) && !PyErr_ExceptionMatches(PyExc_BufferError))
+        return nullptr;
+    PyObject *type, *value, *tb;
+    PyErr_Fetch(&type, &value, &tb);
+    PyErr_NormalizeException(&type, &value, &tb);
+    Py_XDECREF(type);
+    Py_XDECREF(tb);
+    if (!value) {
+        Py_INCREF(Py_None);
+        value = Py_None;
+    }
+    *nofit = value;
+    return nullptr;
+}
+
+PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw) {
+    PyObject* kept[32];
+    for (int i = 0; i < n; ++i) {
+        kept[i] = nullptr;
+        PyObject* r = forms[i](self, args, kw, &kept[i]);
+        if (!kept[i]) {
+            for (int j = 0; j < i; ++j)
+                Py_DECREF(kept[j]);
+            return r;
+        }
+    }
+    PyObject* list = PyList_New(n);
+    for (int i = 0; i < n; ++i) {
+        if (list) {
+            PyObject* s = PyObject_Str(kept[i]);
+            if (!s) {
+                Py_CLEAR(list);
+            } else {
+                PyList_SET_ITEM(list, i, s);
+            }
+        }
+        Py_DECREF(kept[i]);
+    }
+    if (!list)
+        return nullptr;
+    PyErr_SetObject(PyExc_TypeError, list);
+    Py_DECREF(list);
+    return nullptr;
+}
+
+int vx_init_result(PyObject* outcome) {
+    if (!outcome)
+        return -1;
+    Py_DECREF(outcome);
+    return 0;
+}
+
+// The old handle is replaced only once the new object was made, so a second __init__ that
+// fails leaves the object as it was.
+PyObject* vx_ctor_done(PyObject* self, void* handle) {
+    if (PyErr_Occurred()) {
+        if (handle)
+            vx_free_handle(handle);
+        return nullptr;
+    }
+    void* old = VX_H(self);
+    VX_H(self) = handle;
+    if (old)
+        vx_free_handle(old);
+    Py_RETURN_NONE;
+}
+
+int vx_refuse_delete() {
+    PyErr_SetString(PyExc_AttributeError, "can't delete attribute");
+    return -1;
+}
+
+int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* name,
+                  vx_report report, bool (*assignable)(void*)) {
+    if (value == Py_None) {
+        *out = nullptr;
+        return 1;
+    }
+    if (PyObject_TypeCheck(value, type)) {
+        *out = VX_H(value);
+        return 1;
+    }
+    if (fn_is_object_has_host_markattr(value)) {
+        std::string message;
+        if (report(message)) {
+            PyErr_SetString(PyExc_TypeError, message.c_str());
+            return 0;
+        }
+        if (assignable(VX_H(value))) {
+            *out = VX_H(value);
+            return 1;
+        }
+    }
+    PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", name, Py_TYPE(value)->tp_name);
+    return 0;
+}
+
+int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, const char* name,
+                      vx_report report, bool (*assignable)(const VariantArg*)) {
+    if (value == Py_None) {
+        out->code = 0;
+        out->value = nullptr;
+        return 1;
+    }
+    if (Py_TYPE(value) == type) {
+        out->code = 0;
+        out->value = VX_H(value);
+        return 1;
+    }
+    int32_t code = 0;
+    if (fn_is_this_module_clr_instance(value, &code) &&
+        fn_contains_additional_ifc_markattr(value, type)) {
+        out->code = code;
+        out->value = VX_H(value);
+        return 1;
+    }
+    code = 0;
+    if (fn_is_instance_has_host_markattr(value, &code)) {
+        out->code = code;
+        out->value = VX_H(value);
+        std::string message;
+        if (report(message)) {
+            PyErr_SetString(PyExc_TypeError, message.c_str());
+            return 0;
+        }
+        if (assignable(out))
+            return 1;
+    }
+    PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", name, Py_TYPE(value)->tp_name);
+    return 0;
+}
+
+PyObject* vx_richcompare(PyObject* self, PyObject* other, int op, PyTypeObject* type) {
+    int is = PyObject_IsInstance(other, reinterpret_cast<PyObject*>(type));
+    if (is < 0)
+        return nullptr;
+    if (!is)
+        Py_RETURN_NOTIMPLEMENTED;
+    return wrapClrObject_tp_richcompare(VX_H(self), VX_H(other), op);
+}
+
+bool vx_index_ok(Py_ssize_t index) {
+    if (index < INT32_MIN || index > INT32_MAX) {
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+        return false;
+    }
+    return true;
+}
+
+bool vx_item_status(int status) {
+    if (status == 0)
+        return true;
+    if (status == 2)
+        PyErr_SetString(PyExc_IndexError, "list index out of range");
+    else if (!PyErr_Occurred())
+        PyErr_Format(PyExc_SystemError, "indexer failed with status %d and no error set", status);
+    return false;
+}
+
+int vx_install_static_fields(PyTypeObject* type, PyGetSetDef* const* rows, int n) {
+    for (int i = 0; i < n; ++i) {
+        PyObject* d = PyShDescr_NewStaticField(type, rows[i]);
+        if (!d || PyDict_SetItemString(type->tp_dict, rows[i]->name, d) < 0) {
+            PyShlErr_TypeInitializationInternalError(-1020, type->tp_name, rows[i]->name);
+            Py_XDECREF(d);
+            return -1;
+        }
+        Py_DECREF(d);
+    }
+    return 0;
+}
+
+// Stream and array-list results: kind 2 is a Python object, kinds 0 and 1 handles.
+PyObject* vx_ret_collection(const PyCollectionArg& out, PyTypeObject* type, bool base_type) {
+    if (PyErr_Occurred()) {
+        if (out.kind == 2)
+            Py_XDECREF(static_cast<PyObject*>(out.value));
+        else if (out.value)
+            vx_free_handle(out.value);
+        return nullptr;
+    }
+    return base_type ? fn_conv_clr_btpobj_to_py_btpobj(out, type)
+                     : fn_conv_clr_absobj_to_py_absobj(out, type);
+}
+
+PyObject* vx_make_enum(const VxHostProxyBase& proxy, void* const* getters, const char* name,
+                       const char* dotted, const char* const* members, int n) {
+    if (proxy.is_not_valid()) {
+        PyShlErr_EnumTypeInitialization(proxy.error_msg().c_str(), dotted);
+        return nullptr;
+    }
+    PyObject* enum_mod = PyImport_ImportModule("enum");
+    if (!enum_mod)
+        return nullptr;
+    PyObject* int_enum = PyObject_GetAttrString(enum_mod, "IntEnum");
+    Py_DECREF(enum_mod);
+    if (!int_enum)
+        return nullptr;
+    PyObject* result = nullptr;
+    PyObject* items = PyList_New(0);
+    for (int i = 0; items && i < n; ++i) {
+        int v = reinterpret_cast<int (*)()>(getters[i])();
+        PyObject* item = PyErr_Occurred() ? nullptr : Py_BuildValue("(si)", members[i], v);
+        if (!item || PyList_Append(items, item) < 0)
+            Py_CLEAR(items);
+        Py_XDECREF(item);
+    }
+    if (items) {
+        const char* dot = std::strrchr(dotted, '.');
+        PyObject* module = PyUnicode_FromStringAndSize(dotted, dot ? dot - dotted : 0);
+        PyObject* kwargs = module ? Py_BuildValue("{sO}", "module", module) : nullptr;
+        PyObject* args = kwargs ? Py_BuildValue("(sO)", name, items) : nullptr;
+        if (args)
+            result = PyObject_Call(int_enum, args, kwargs);
+        Py_XDECREF(args);
+        Py_XDECREF(kwargs);
+        Py_XDECREF(module);
+        Py_DECREF(items);
+    }
+    Py_DECREF(int_enum);
+    return result;
+}

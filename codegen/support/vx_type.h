@@ -1,0 +1,111 @@
+// Shared helpers of the generated Python types: thin inline result conversions and the
+// out-of-line pieces every type uses (gate, overload groups, conversions, static fields).
+#pragma once
+#include "vx_pending_runtime.h"
+#include "vx_host_proxy.h"
+
+#define VX_H(self) (reinterpret_cast<PyClrObject*>(self)->handle)
+
+typedef bool (*vx_report)(std::string&);
+// One form of an overload group. Returns the outcome of the form; when its arguments do not
+// fit, returns null and stores the parse error's value in *nofit (null nofit: leave it pending).
+typedef PyObject* (*vx_form)(PyObject* self, PyObject* args, PyObject* kw, PyObject** nofit);
+
+PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n);
+// Raises the type's usability error and returns true when the type cannot be used.
+bool vx_gate(const PyHostState& state);
+bool vx_report_state(const PyHostState& state, std::string& message);
+PyObject* vx_new(PyTypeObject* type);
+PyTypeObject vx_type_base(const char* tp_name);
+
+PyObject* vx_nofit(PyObject** nofit);
+PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw);
+int vx_init_result(PyObject* outcome);
+PyObject* vx_ctor_done(PyObject* self, void* handle);
+int vx_refuse_delete();
+void vx_free_handle(void* handle);
+
+int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* name,
+                  vx_report report, bool (*assignable)(void*));
+int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, const char* name,
+                      vx_report report, bool (*assignable)(const VariantArg*));
+PyObject* vx_richcompare(PyObject* self, PyObject* other, int op, PyTypeObject* type);
+bool vx_index_ok(Py_ssize_t index);
+bool vx_item_status(int status);
+int vx_install_static_fields(PyTypeObject* type, PyGetSetDef* const* rows, int n);
+
+inline PyObject* vx_ret_none() {
+    if (PyErr_Occurred())
+        return nullptr;
+    Py_RETURN_NONE;
+}
+inline PyObject* vx_ret_i32(int v) { return PyErr_Occurred() ? nullptr : PyLong_FromLong(v); }
+inline PyObject* vx_ret_i64(int64_t v) {
+    return PyErr_Occurred() ? nullptr : PyLong_FromLongLong(v);
+}
+inline PyObject* vx_ret_u32(unsigned int v) {
+    return PyErr_Occurred() ? nullptr : PyLong_FromUnsignedLong(v);
+}
+inline PyObject* vx_ret_u16(unsigned short v) {
+    return PyErr_Occurred() ? nullptr : PyLong_FromUnsignedLong(v);
+}
+inline PyObject* vx_ret_f64(double v) { return PyErr_Occurred() ? nullptr : PyFloat_FromDouble(v); }
+// Only the low byte of a managed bool is meaningful.
+inline PyObject* vx_ret_bool(unsigned char v) {
+    return PyErr_Occurred() ? nullptr : PyBool_FromLong(v != 0);
+}
+inline PyObject* vx_ret_char(unsigned short v) {
+    return PyErr_Occurred() ? nullptr : fn_conv_clr_char_to_py_string(v);
+}
+// A ready object from the managed side: released when an error came with it.
+inline PyObject* vx_ret_obj(PyObject* r) {
+    if (PyErr_Occurred()) {
+        Py_XDECREF(r);
+        return nullptr;
+    }
+    if (!r)
+        Py_RETURN_NONE;
+    return r;
+}
+inline PyObject* vx_ret_handle(void* h, PyObject* (*conv)(void*)) {
+    if (PyErr_Occurred()) {
+        if (h)
+            vx_free_handle(h);
+        return nullptr;
+    }
+    return conv(h);
+}
+inline PyObject* vx_ret_array(void* h, PyTypeObject* type) {
+    if (PyErr_Occurred()) {
+        if (h)
+            vx_free_handle(h);
+        return nullptr;
+    }
+    return fn_conv_clr_clsobj_to_py_clsobj(h, type);
+}
+inline PyObject* vx_ret_ifc(const PyObjectOutArg& out, PyObject* (*conv)(const PyObjectOutArg&)) {
+    if (PyErr_Occurred()) {
+        if (out.handle)
+            vx_free_handle(out.handle);
+        return nullptr;
+    }
+    return conv(out);
+}
+PyObject* vx_ret_collection(const PyCollectionArg& out, PyTypeObject* type, bool base_type);
+inline PyObject* vx_ret_datetime(const int64_t* v) {
+    return PyErr_Occurred() ? nullptr : fn_conv_clr_datetime_to_py_datetime(v);
+}
+inline PyObject* vx_ret_guid(const unsigned char* v) {
+    return PyErr_Occurred() ? nullptr : fn_conv_clr_guid_to_py_uuid(v);
+}
+inline PyObject* vx_ret_color(const ShlColorObject& v) {
+    return PyErr_Occurred() ? nullptr : wrpPyl_convcaps_clr_to_py_52DA2AC5_Color(&v);
+}
+inline PyObject* vx_ret_rectf(const ShlRectangleFObject& v) {
+    return PyErr_Occurred() ? nullptr : wrpPyl_convcaps_clr_to_py_9003D9E4_RectangleF(&v);
+}
+inline int vx_set_done() { return PyErr_Occurred() ? -1 : 0; }
+
+// Enumeration creator: an IntEnum subclass whose members are read through the proxy's getters.
+PyObject* vx_make_enum(const VxHostProxyBase& proxy, void* const* getters, const char* name,
+                       const char* dotted, const char* const* members, int n);

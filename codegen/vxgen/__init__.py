@@ -1,0 +1,1 @@
+"""Generator of the wrapper sources of vextra.diagram from the API description."""

@@ -1,0 +1,109 @@
+"""The reader refuses transcription mistakes and derives the binding lists."""
+import os
+import shutil
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "codegen"))
+from vxgen.model import read_api  # noqa: E402
+
+BASE = """\
+class Collection hash E5226ADC binding WrpCs_Collecti_E53CF92E
+    iterable
+    bool IsExist(index: int32)
+    void Clear()
+    int32 Count { get; }
+class Page hash D8331838 binding WrpCs_Page_D86D7C46
+    convert from
+enum PropType hash 11111111 binding WrpCs_PropType_22222222 members 2
+    String Bool
+"""
+
+
+def read(text):
+    d = tempfile.mkdtemp()
+    try:
+        os.mkdir(os.path.join(d, "document"))
+        with open(os.path.join(d, "document", "t.api"), "w") as f:
+            f.write(BASE + textwrap.dedent(text))
+        api, _ = read_api(d)
+        return api
+    finally:
+        shutil.rmtree(d)
+
+
+def decl(api, name):
+    return next(t for t in api.types if t.name == name)
+
+
+class Reader(unittest.TestCase):
+    def test_bindings_are_derived_in_order(self):
+        api = read("""\
+        class PageCollection : Collection hash 2683AB0F binding WrpCs_PageColl_26DDC3A8
+            disposable
+            convert from
+            ctor()
+            ctor(n: int32)
+            static void Export(a: str, b: stream)
+            bool IsExist(name: str)
+            PropType Kind { get; set; }
+            static str DefaultName { get; set; }
+            const str Product
+            Page this[int32] { get; set; }
+        """)
+        self.assertEqual(api.errors, [])
+        t = decl(api, "PageCollection")
+        self.assertEqual(t.bindings, [
+            "ctor_000_PageCollection", "ctor_001_PageCollection", "call_000_Export",
+            "call_000_IsExist", "get_Kind", "set_Kind", "getsa_DefaultName", "setsa_DefaultName",
+            "getsa_Product", "btp_SqGetItem", "btp_SqSetItem", "btp_IsAssignableTo"])
+        self.assertEqual(t.interfaces, ["iterable", "disposable"])
+        m = t.methods[1]
+        self.assertEqual((m.py, m.base_attempt[0].name), ("is_exist", "Collection"))
+        self.assertEqual(decl(api, "Collection").htgn_methods[0].name, "IsExist")
+        self.assertEqual([p.py for p in t.props], ["kind", "default_name", "PRODUCT"])
+
+    def test_mistakes_fail(self):
+        cases = [
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    bindings 2\n    ctor()\n",
+             "derives 1 bindings"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    bindings = ctor_000_A get_X\n"
+             "    ctor()\n", "the check data says"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    Nope X { get; }\n",
+             "unknown type 'Nope'"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    void F(x: A)\n",
+             "not declared 'convert from'"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    void F()\n    int32 G()\n"
+             "    void F(x: int32)\n", "not consecutive"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    void Fa()\n    int32 FA { get; }\n",
+             "Python name 'fa'"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    void F(x: int32, x: str)\n",
+             "keyword 'x' repeated"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    void F(lambda: int32)\n",
+             "Python keyword"),
+            ("class A hash 1234ABCD binding WrpCs_Ab_99999999\n", "first eight characters"),
+            ("class A hash 1234ABCD binding WrpCs_A_1234ABCD\n", "equals its hash"),
+            ("class A hash E5226ADC binding WrpCs_A_99999999\n", "hash E5226ADC also used"),
+            ("class Page hash 1234ABCD binding WrpCs_Page_99999999\n", "declared twice"),
+            ("enum E hash 1234ABCD binding WrpCs_E_99999999 members 3\n    A B\n", "2 members"),
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n    Page this[int32] { get; }\n",
+             "does not derive from Collection"),
+            ("class A : Nope hash 1234ABCD binding WrpCs_A_99999999\n", "unknown base"),
+        ]
+        for text, msg in cases:
+            api = read(text)
+            self.assertTrue(any(msg in e for e in api.errors), (text, api.errors))
+
+    def test_the_description_of_the_repository_reads(self):
+        api, files = read_api(os.path.join(ROOT, "api"))
+        self.assertEqual(api.errors, [])
+        self.assertEqual((len(api.types), len(api.enums)), (296, 151))
+        self.assertEqual(len([t for t in api.types if t.module is None]), 255)
+
+
+if __name__ == "__main__":
+    unittest.main()
