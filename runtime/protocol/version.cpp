@@ -134,7 +134,8 @@ int PyShVersionAttr_Compare(const int32_t reference[4], PyObject* obj) {
 
 bool PyShVersionAttr_HasLayout(PyObject* obj) {
     PyTypeObject* type = Py_TYPE(obj);
-    if (type->tp_itemsize != 0 || type->tp_basicsize < static_cast<Py_ssize_t>(sizeof(PyShVersionObject)))
+    // Exactly the record: a larger object (a str, say) would put unrelated bits where the view is.
+    if (type->tp_itemsize != 0 || type->tp_basicsize != static_cast<Py_ssize_t>(sizeof(PyShVersionObject)))
         return false;
     PyObject* view = as_version(obj)->view;
     return view != nullptr && PyUnicode_Check(view);

@@ -20,6 +20,6 @@ PyObject* PyShVersionAttr_Create(int32_t major, int32_t minor, int32_t patch, in
 // Read another module's version object by layout alone; callers check the layout first.
 PyObject* PyShVersionAttr_GetView(PyObject* obj);
 int PyShVersionAttr_Compare(const int32_t reference[4], PyObject* obj);
-// True when the object is laid out as a version object: a fixed-size instance that covers the
-// four numbers and the view, and a view that is a str.
+// True when the object is laid out as a version object: a fixed-size instance of exactly the
+// record's size, and a view that is a str.
 bool PyShVersionAttr_HasLayout(PyObject* obj);

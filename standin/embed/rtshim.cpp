@@ -49,8 +49,9 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed: the host may still call in from its own destructor at process exit.
+    static State* s = new State();
+    return *s;
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {

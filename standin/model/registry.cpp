@@ -19,8 +19,9 @@ struct Entry {
 using Members = std::map<std::string, Entry>;
 
 std::map<std::string, Members>& classes() {
-    static std::map<std::string, Members> registry;
-    return registry;
+    // Never destroyed: the host may still call in from its own destructor at process exit.
+    static auto* registry = new std::map<std::string, Members>();
+    return *registry;
 }
 
 }  // namespace

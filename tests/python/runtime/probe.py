@@ -1,0 +1,34 @@
+"""Loads the test-only runtime probe and the stand-in's test API, and starts the host once."""
+import ctypes
+import os
+import sys
+
+ROOT = os.environ["VEXTRA_PY_ROOT"]
+VERSION = "%d.%d" % sys.version_info[:2]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(ROOT)), "tests", "py", VERSION))
+
+import vextra  # noqa: E402  (sets the runtime and assembly folders)
+import _vextra_runtime_probe as rt  # noqa: E402
+
+ASSEMBLY = os.path.join(ROOT, "vextra", "assemblies", "WrpInterop.Vextra.Diagram", "WrpInterop.Vextra.Diagram.dll")
+
+_started = False
+
+
+def start():
+    global _started
+    if not _started:
+        rt.start()
+        _started = True
+    return rt
+
+
+def standin():
+    lib = ctypes.CDLL(ASSEMBLY)
+    lib.vextra_standin_live_handles.restype = ctypes.c_int64
+    lib.vextra_standin_call_log_entry.restype = ctypes.c_char_p
+    return lib
+
+
+def call_log(lib):
+    return [lib.vextra_standin_call_log_entry(i).decode() for i in range(lib.vextra_standin_call_log_size())]
