@@ -18,7 +18,6 @@ extern PyTypeObject wrpPye_tyds_ArrListWrapper;
 extern PyTypeObject wrpPye_tyds_ColBaseWrapper;
 extern PyTypeObject wrpPye_tyds_RoColBaseWrapper;
 extern PyTypeObject wrpPye_tyds_StreamWrapper;
-extern PyTypeObject wrpPye_tyds_ShlBufferView;
 
 // Validity checks: true with the binding text in `message` when the class (for the array family
 // and the stream: the class or a dependency) could not be bound.

@@ -47,7 +47,7 @@ int convert_interface(PyObject* obj, VariantArg* out, PyTypeObject* adapter, con
     int32_t kind = 0;
     if (fn_is_this_module_clr_instance(obj, &kind) && fn_contains_additional_ifc_markattr(obj, adapter))
         return set(out, kind, handle_of(obj));
-    if (fn_is_instance_has_host_markattr(obj, &kind)) {
+    if (fn_is_instance_has_sound_host_markattr(obj, &kind)) {
         Proxy* proxy = Proxy::get_instance();
         if (not_bound(proxy)) return 0;
         set(out, kind, handle_of(obj));
@@ -63,7 +63,7 @@ template <typename Proxy>
 int convert_concrete(PyObject* obj, VariantArg* out, PyTypeObject* adapter, const char* text) {
     if (obj == Py_None) return set(out, kObject, nullptr);
     if (PyObject_TypeCheck(obj, adapter)) return set(out, kObject, handle_of(obj));
-    if (fn_is_object_has_host_markattr(obj)) {
+    if (fn_is_clr_record_layout(Py_TYPE(obj)) && fn_is_object_has_host_markattr(obj)) {
         Proxy* proxy = Proxy::get_instance();
         if (not_bound(proxy)) return 0;
         if (proxy->is_assignable_to(handle_of(obj))) return set(out, kObject, handle_of(obj));

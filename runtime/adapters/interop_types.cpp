@@ -52,7 +52,7 @@ VEXTRA_HOST_STATE(rocolbase_state, &proxy_not_valid<PyHost_ph_RoColBase>, &proxy
 
 template <const PyHostState& (*State)()>
 PyObject* gate_new(PyTypeObject* type, PyObject*, PyObject*) {
-    return adapters::adapter_gate_new(type, State());
+    return adapter_gate_new(type, State());
 }
 
 template <PyTypeObject* Type>

@@ -7,7 +7,7 @@ namespace adapters {
 
 bool wrapped_source(PyObject* obj, VariantArg* out) {
     int32_t kind = 0;
-    if (!fn_is_this_module_clr_instance(obj, &kind) && !fn_is_instance_has_host_markattr(obj, &kind)) return false;
+    if (!fn_is_this_module_clr_instance(obj, &kind) && !fn_is_instance_has_sound_host_markattr(obj, &kind)) return false;
     out->code = kind;
     out->value = handle_of(obj);
     return true;

@@ -1,5 +1,6 @@
 // The runtime sub-modules `_bindkit` and `_interop`.
 #include "runtime/adapters/adapters.h"
+#include "runtime/callbacks/buffer_view.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ PyObject* wrpPye_mlit_FFFFFFFF_interop_wrappers() {
         {"_ColBaseWrapper", &wrpPye_tyds_ColBaseWrapper, {iterable, icol, ilist}, true},
         {"_ArrayWrapper", &wrpPye_tyds_ArrayWrapper, {iterable, icol, ilist}, true},
         {"_ArrListWrapper", &wrpPye_tyds_ArrListWrapper, {iterable, icol, ilist}, true},
-        {"_ShlBufferView", &wrpPye_tyds_ShlBufferView, {}, false},
+        {"_ShlBufferView", &PyShlBufferView_Type, {}, false},
         {"_StreamWrapper", &wrpPye_tyds_StreamWrapper, {&wrpPye_tyds_IDisposableWrapper}, true},
     };
     for (const InteropEntry& e : entries) {

@@ -489,7 +489,7 @@ int wrpPye_conv_py_to_clr_stream(PyObject* obj, VariantArg* out) {
         out->value = handle(obj);
         return 1;
     }
-    if (fn_is_object_has_host_markattr(obj)) {
+    if (fn_is_clr_record_layout(Py_TYPE(obj)) && fn_is_object_has_host_markattr(obj)) {
         PyHost_ph_Stream* proxy = S();
         if (proxy->is_not_valid()) {
             PyErr_SetString(PyExc_TypeError, proxy->error_msg().c_str());
