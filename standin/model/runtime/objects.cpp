@@ -1,0 +1,157 @@
+#include "standin/model/runtime/objects.h"
+
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace standin::model {
+namespace {
+
+int64_t key_of(const std::string& name) {
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : name) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return static_cast<int64_t>(hash);
+}
+
+struct TypeSpec {
+    const char* name;
+    const char* base;
+    bool value_type;
+};
+
+// The stand-in's run-time types; the wrapped surface adds its own as it arrives.
+const TypeSpec kTypes[] = {
+    {"System.Object", nullptr, false},
+    {"System.ValueType", "System.Object", false},
+    {"Vextra.Diagram.Base", "System.Object", false},
+    {"Vextra.Diagram.Shape", "Vextra.Diagram.Base", false},
+    {"Vextra.Diagram.Page", "Vextra.Diagram.Base", false},
+    {"Vextra.Diagram.Broken", "Vextra.Diagram.Base", false},
+    {"Vextra.Diagram.Unregistered", "Vextra.Diagram.Base", false},
+    {"Vextra.Diagram.Point", "System.ValueType", true},
+};
+
+std::map<std::string, RtType>& types() {
+    static std::map<std::string, RtType> table = [] {
+        std::map<std::string, RtType> t;
+        for (const auto& spec : kTypes) {
+            const RtType* base = spec.base != nullptr ? &t.at(spec.base) : nullptr;
+            t.emplace(spec.name, RtType{spec.name, key_of(spec.name), base, spec.value_type});
+        }
+        return t;
+    }();
+    return table;
+}
+
+struct HandleCell {
+    std::shared_ptr<Object> obj;
+};
+
+std::unordered_map<void*, std::unique_ptr<HandleCell>>& handles() {
+    static std::unordered_map<void*, std::unique_ptr<HandleCell>> table;
+    return table;
+}
+
+struct Log {
+    std::vector<std::string> calls;
+    std::map<std::string, std::string> throwing;   // "Class::Member" -> message
+    std::string entry_text;
+};
+
+Log& log() {
+    static Log l;
+    return l;
+}
+
+}  // namespace
+
+const RtType* find_type(const std::string& full_name) {
+    auto it = types().find(full_name);
+    return it == types().end() ? nullptr : &it->second;
+}
+
+bool is_assignable(const RtType* type, const RtType* target) {
+    for (; type != nullptr; type = type->base)
+        if (type == target) return true;
+    return false;
+}
+
+Object::~Object() {
+    if (held != nullptr) py_decref(held);
+}
+
+void* new_handle(std::shared_ptr<Object> obj) {
+    auto cell = std::make_unique<HandleCell>();
+    cell->obj = std::move(obj);
+    void* handle = cell.get();
+    handles().emplace(handle, std::move(cell));
+    return handle;
+}
+
+void* new_object(const RtType* type) { return new_handle(std::make_shared<Object>(type)); }
+
+std::shared_ptr<Object> deref(void* handle) {
+    if (handle == nullptr) {
+        raise_managed("System.NullReferenceException", "Object reference not set to an instance of an object.");
+        return nullptr;
+    }
+    auto it = handles().find(handle);
+    if (it == handles().end()) {
+        raise_managed("System.ObjectDisposedException", "Cannot access a released handle.");
+        return nullptr;
+    }
+    return it->second->obj;
+}
+
+bool free_handle(void* handle) {
+    auto it = handles().find(handle);
+    if (it == handles().end()) return false;
+    // The object may release a Python object: take it out of the table first.
+    std::unique_ptr<HandleCell> cell = std::move(it->second);
+    handles().erase(it);
+    cell.reset();
+    return true;
+}
+
+int64_t live_handles() { return static_cast<int64_t>(handles().size()); }
+
+void raise_managed(const std::string& type_name, const std::string& message) {
+    auto fn = reinterpret_cast<void (*)(PyObject*, PyObject*)>(module_callbacks().exception);
+    if (fn == nullptr) return;
+    fn(new_py_str(to_u16(type_name)), new_py_str(to_u16(message)));
+}
+
+bool enter(const char* type, const char* member) {
+    std::string name = std::string(type) + "::" + member;
+    log().calls.push_back(name);
+    auto it = log().throwing.find(name);
+    if (it == log().throwing.end()) return true;
+    raise_managed("System.InvalidOperationException", it->second);
+    return false;
+}
+
+}  // namespace standin::model
+
+using namespace standin::model;
+
+// ---- Test API -----------------------------------------------------------------------------
+
+STANDIN_EXPORT int64_t vextra_standin_live_handles() { return live_handles(); }
+STANDIN_EXPORT int vextra_standin_call_log_size() { return static_cast<int>(log().calls.size()); }
+STANDIN_EXPORT const char* vextra_standin_call_log_entry(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= log().calls.size()) return nullptr;
+    log().entry_text = log().calls[index];
+    return log().entry_text.c_str();
+}
+STANDIN_EXPORT void vextra_standin_clear_call_log() { log().calls.clear(); }
+// "Class::Member": the member raises a managed exception with the message; null message: stop.
+STANDIN_EXPORT void vextra_standin_throw_on(const char* member, const char* message) {
+    if (message == nullptr)
+        log().throwing.erase(member);
+    else
+        log().throwing[member] = message;
+}

@@ -1,0 +1,52 @@
+// The stand-in's managed object model: run-time types with base chains and 64-bit keys, objects,
+// a handle table, managed exceptions and the call log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "standin/model/runtime/services.h"
+
+namespace standin::model {
+
+struct RtType {
+    std::string full_name;
+    int64_t key;
+    const RtType* base;
+    bool value_type;
+};
+
+// Known run-time types by full name ("Vextra.Diagram.X"); null when unknown.
+const RtType* find_type(const std::string& full_name);
+bool is_assignable(const RtType* type, const RtType* target);
+
+struct Object {
+    explicit Object(const RtType* t) : type(t) {}
+    ~Object();
+    const RtType* type;
+    bool has_text = true;          // false: ToString gives nothing
+    std::u16string text;           // empty with has_text: the type's full name
+    bool has_hash = false;
+    int32_t hash = 0;
+    bool disposed = false;
+    PyObject* held = nullptr;      // a kept Python object, strongly referenced
+};
+
+// Handles: every handle owns one reference to its object; several handles may share an object.
+void* new_handle(std::shared_ptr<Object> obj);
+void* new_object(const RtType* type);
+// The object of a handle; a null or unknown handle raises a managed exception and gives null.
+std::shared_ptr<Object> deref(void* handle);
+bool free_handle(void* handle);
+int64_t live_handles();
+
+// Reports a managed exception through the module's exception callback.
+void raise_managed(const std::string& type_name, const std::string& message);
+
+// Logs "Class::Member"; false (with the exception raised) when a test made the member throw.
+bool enter(const char* type, const char* member);
+
+}  // namespace standin::model
+
+#define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
