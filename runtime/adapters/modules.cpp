@@ -1,13 +1,11 @@
-// The runtime sub-modules `_bindkit` and `_interop`.
+// The runtime sub-module `_interop`.
 #include "runtime/adapters/adapters.h"
 #include "runtime/callbacks/buffer_view.h"
+#include "runtime/host_start/generic_callbacks.h"
 
 namespace {
 
 PyModuleDef interop_def = {PyModuleDef_HEAD_INIT, "vextra.diagram._bindkit._interop", nullptr, -1, nullptr,
-                           nullptr, nullptr, nullptr, nullptr};
-
-PyModuleDef bindkit_def = {PyModuleDef_HEAD_INIT, "vextra.diagram._bindkit", nullptr, -1, nullptr,
                            nullptr, nullptr, nullptr, nullptr};
 
 struct InteropEntry {
@@ -78,31 +76,11 @@ PyObject* wrpPye_mlit_FFFFFFFF_interop_wrappers() {
     return module;
 }
 
-PyObject* wrpPye_mlit_FFFFFFFF_common_wrappers(PyObject* package) {
-    PyObject* bindkit = PyModule_Create2(&bindkit_def, 1013);
-    if (bindkit == nullptr) {
-        PyShlErr_ModuleInitializationInternalError(-1003, bindkit_def.m_name);
-        return nullptr;
-    }
-    if (PyModule_AddObject(package, "_bindkit", bindkit) < 0) {
-        PyShlErr_ModuleInitializationInternalError(-1002, PyModule_GetName(package), bindkit_def.m_name);
-        Py_DECREF(bindkit);
-        return nullptr;
-    }
-    struct Child {
-        const char* attr;
-        PyObject* (*build)();
-    };
-    const Child children[] = {{"_interop", wrpPye_mlit_FFFFFFFF_interop_wrappers},
-                              {"_generic", wrpPygn_mlit_FFFFFFFF_generic_wrappers}};
-    for (const Child& child : children) {
-        PyObject* sub = child.build();
-        if (sub == nullptr) return nullptr;
-        if (PyModule_AddObject(bindkit, child.attr, sub) < 0) {
-            PyShlErr_ModuleInitializationInternalError(-1002, bindkit_def.m_name, PyModule_GetName(sub));
-            Py_DECREF(sub);
-            return nullptr;
-        }
-    }
-    return bindkit;
-}
+
+namespace {
+// Managed code wraps its lists, array lists and arrays through list-table entries 8 to 10.
+const bool writers_registered = (vextra_set_olist_writer_callbacks(reinterpret_cast<void*>(&fn_clbk_olist_write_clr_ilist),
+                                                                   reinterpret_cast<void*>(&fn_clbk_olist_write_clr_arrlist),
+                                                                   reinterpret_cast<void*>(&fn_clbk_olist_write_clr_array)),
+                                 true);
+}  // namespace
