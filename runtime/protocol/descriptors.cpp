@@ -139,7 +139,7 @@ PyObject* call_through_no_args(PyShCMethodObject* m, PyObject* args, PyObject* k
                      PyTuple_GET_SIZE(args));
         return nullptr;
     }
-    if (kwargs != nullptr && PyDict_GET_SIZE(kwargs) != 0) {
+    if (kwargs != nullptr && PyDict_Size(kwargs) != 0) {
         PyErr_Format(PyExc_TypeError, "%.200s() takes no keyword arguments", m->def->ml_name);
         return nullptr;
     }
