@@ -7,10 +7,9 @@ CMAKE_ARGS ?=
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
-
-configure: $(BUILD)/CMakeCache.txt
+# Configure every time: it is quick, and it picks up subsystem folders added since the last run.
+configure:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
