@@ -1,4 +1,6 @@
 // The root module vextra.diagram and its six API submodules.
+#include <cstring>
+
 #include "module/module_tree.h"
 #include "module/startup.h"
 #include "runtime/core/errors.h"
@@ -22,9 +24,9 @@ VEXTRA_MODULE_DEF(9EAAF3D8, vba, "vextra.diagram.vba")
 
 namespace {
 
-const VextraInterface kRootReadyFirst[] = {VEXTRA_IFC_ITERABLE, VEXTRA_IFC_DISPOSABLE};
-const VextraInterface kPrintingReadyFirst[] = {VEXTRA_IFC_DISPOSABLE};
-const VextraInterface kVbaReadyFirst[] = {VEXTRA_IFC_LIST, VEXTRA_IFC_COL, VEXTRA_IFC_ITERABLE};
+const unsigned kRootReadyFirst[] = {VX_MARK_ITERABLE, VX_MARK_IDISPOSABLE};
+const unsigned kPrintingReadyFirst[] = {VX_MARK_IDISPOSABLE};
+const unsigned kVbaReadyFirst[] = {VX_MARK_ILIST, VX_MARK_ICOLLECTION, VX_MARK_ITERABLE};
 
 struct Submodule {
     PyObject* (*create)();
@@ -57,49 +59,28 @@ int populate_root(PyObject* root) {
     return 0;
 }
 
-template <size_t N>
-VextraModuleSpec spec(PyModuleDef* def, const char16_t* ns, const VextraInterface (&ready_first)[N],
-                      const VextraModuleContent& content, int (*populate)(PyObject*) = nullptr) {
-    return VextraModuleSpec{def, ns, ready_first, N, &content, populate};
+// The generated rows of the module named m_name, or null when the table has none.
+const VxModuleRows* module_rows(const char* m_name) {
+    for (int i = 0; i < vx_module_row_count; ++i)
+        if (std::strcmp(vx_module_rows[i].name, m_name) == 0) return &vx_module_rows[i];
+    return nullptr;
 }
 
-VextraModuleSpec spec(PyModuleDef* def, const char16_t* ns, const VextraModuleContent& content) {
-    return VextraModuleSpec{def, ns, nullptr, 0, &content, nullptr};
+template <size_t N>
+PyObject* build(PyModuleDef* def, const unsigned (&ready_first)[N], int (*populate)(PyObject*) = nullptr) {
+    return vextra_build_module(VextraModuleSpec{def, ready_first, N, module_rows(def->m_name), populate});
+}
+
+PyObject* build(PyModuleDef* def) {
+    return vextra_build_module(VextraModuleSpec{def, nullptr, 0, module_rows(def->m_name), nullptr});
 }
 
 }  // namespace
 
-PyObject* wrpPy_mlit_6D2970C9_diagram() {
-    return vextra_build_module(spec(&wrpPy_mlds_6D2970C9_diagram, u"Vextra.Diagram", kRootReadyFirst,
-                                    wrpPy_mlct_6D2970C9_diagram, populate_root));
-}
-
-PyObject* wrpPy_mlit_13CFF4AC_activexcontrols() {
-    return vextra_build_module(spec(&wrpPy_mlds_13CFF4AC_activexcontrols, u"Vextra.Diagram.ActiveXControls",
-                                    wrpPy_mlct_13CFF4AC_activexcontrols));
-}
-
-PyObject* wrpPy_mlit_2E8899C5_autolayout() {
-    return vextra_build_module(
-        spec(&wrpPy_mlds_2E8899C5_autolayout, u"Vextra.Diagram.AutoLayout", wrpPy_mlct_2E8899C5_autolayout));
-}
-
-PyObject* wrpPy_mlit_FC680436_manipulation() {
-    return vextra_build_module(spec(&wrpPy_mlds_FC680436_manipulation, u"Vextra.Diagram.Manipulation",
-                                    wrpPy_mlct_FC680436_manipulation));
-}
-
-PyObject* wrpPy_mlit_2AD31254_printing() {
-    return vextra_build_module(spec(&wrpPy_mlds_2AD31254_printing, u"Vextra.Diagram.Printing",
-                                    kPrintingReadyFirst, wrpPy_mlct_2AD31254_printing));
-}
-
-PyObject* wrpPy_mlit_E7A2C1D5_saving() {
-    return vextra_build_module(
-        spec(&wrpPy_mlds_E7A2C1D5_saving, u"Vextra.Diagram.Saving", wrpPy_mlct_E7A2C1D5_saving));
-}
-
-PyObject* wrpPy_mlit_9EAAF3D8_vba() {
-    return vextra_build_module(
-        spec(&wrpPy_mlds_9EAAF3D8_vba, u"Vextra.Diagram.Vba", kVbaReadyFirst, wrpPy_mlct_9EAAF3D8_vba));
-}
+PyObject* wrpPy_mlit_6D2970C9_diagram() { return build(&wrpPy_mlds_6D2970C9_diagram, kRootReadyFirst, populate_root); }
+PyObject* wrpPy_mlit_13CFF4AC_activexcontrols() { return build(&wrpPy_mlds_13CFF4AC_activexcontrols); }
+PyObject* wrpPy_mlit_2E8899C5_autolayout() { return build(&wrpPy_mlds_2E8899C5_autolayout); }
+PyObject* wrpPy_mlit_FC680436_manipulation() { return build(&wrpPy_mlds_FC680436_manipulation); }
+PyObject* wrpPy_mlit_2AD31254_printing() { return build(&wrpPy_mlds_2AD31254_printing, kPrintingReadyFirst); }
+PyObject* wrpPy_mlit_E7A2C1D5_saving() { return build(&wrpPy_mlds_E7A2C1D5_saving); }
+PyObject* wrpPy_mlit_9EAAF3D8_vba() { return build(&wrpPy_mlds_9EAAF3D8_vba, kVbaReadyFirst); }

@@ -1,20 +1,20 @@
-// The interface adapter types behind the VextraInterface bits.
+// The interface adapter types behind the mark bits.
 #include "module/module_tree.h"
 
 #ifdef VEXTRA_HAVE_ADAPTERS
 #include "runtime/adapters/adapters.h"
 
-PyTypeObject* vextra_interface_type(VextraInterface ifc) {
-    switch (ifc) {
-    case VEXTRA_IFC_ITERABLE: return &wrpPye_tyds_IterableWrapper;
-    case VEXTRA_IFC_DISPOSABLE: return &wrpPye_tyds_IDisposableWrapper;
-    case VEXTRA_IFC_COL: return &wrpPye_tyds_IColWrapper;
-    case VEXTRA_IFC_LIST: return &wrpPye_tyds_IListWrapper;
-    case VEXTRA_IFC_ITER: return &wrpPye_tyds_IterWrapper;
+PyTypeObject* vextra_interface_type(unsigned mark) {
+    switch (mark) {
+    case VX_MARK_ILIST: return &wrpPye_tyds_IListWrapper;
+    case VX_MARK_ICOLLECTION: return &wrpPye_tyds_IColWrapper;
+    case VX_MARK_ITERABLE: return &wrpPye_tyds_IterableWrapper;
+    case VX_MARK_IDISPOSABLE: return &wrpPye_tyds_IDisposableWrapper;
+    case kVextraMarkIter: return &wrpPye_tyds_IterWrapper;
     }
     return nullptr;
 }
 #else
 // A build without the adapters has none of these types.
-PyTypeObject* vextra_interface_type(VextraInterface) { return nullptr; }
+PyTypeObject* vextra_interface_type(unsigned) { return nullptr; }
 #endif

@@ -21,37 +21,36 @@ bool ready_type(PyTypeObject* type) {
     return false;
 }
 
-const VextraInterface kAllInterfaces[] = {VEXTRA_IFC_ITERABLE, VEXTRA_IFC_DISPOSABLE, VEXTRA_IFC_COL,
-                                          VEXTRA_IFC_LIST, VEXTRA_IFC_ITER};
+const unsigned kAllMarks[] = {VX_MARK_ILIST, VX_MARK_ICOLLECTION, VX_MARK_ITERABLE, VX_MARK_IDISPOSABLE,
+                              kVextraMarkIter};
 
-const char* interface_name(VextraInterface ifc) {
-    switch (ifc) {
-    case VEXTRA_IFC_ITERABLE: return "vextra.diagram._bindkit._interop._IterableWrapper";
-    case VEXTRA_IFC_DISPOSABLE: return "vextra.diagram._bindkit._interop._IDisposableWrapper";
-    case VEXTRA_IFC_COL: return "vextra.diagram._bindkit._interop._IColWrapper";
-    case VEXTRA_IFC_LIST: return "vextra.diagram._bindkit._interop._IListWrapper";
-    case VEXTRA_IFC_ITER: return "vextra.diagram._bindkit._interop._IterWrapper";
+const char* interface_name(unsigned mark) {
+    switch (mark) {
+    case VX_MARK_ILIST: return "vextra.diagram._bindkit._interop._IListWrapper";
+    case VX_MARK_ICOLLECTION: return "vextra.diagram._bindkit._interop._IColWrapper";
+    case VX_MARK_ITERABLE: return "vextra.diagram._bindkit._interop._IterableWrapper";
+    case VX_MARK_IDISPOSABLE: return "vextra.diagram._bindkit._interop._IDisposableWrapper";
+    case kVextraMarkIter: return "vextra.diagram._bindkit._interop._IterWrapper";
     }
     return "?";
 }
 
-// A build without the adapters cannot mark or ready against them; say so rather than crash.
-void missing_interface_type(VextraInterface ifc) {
-    PyErr_Format(PyExc_SystemError, "interface type %s is missing from this build", interface_name(ifc));
-}
-
 // Both marks get the same set; a failure raises the code of the mark that failed.
-bool set_interface_marks(PyTypeObject* type, uint32_t set) {
+bool set_interface_marks(PyTypeObject* type, unsigned set) {
     PyTypeObject* ifcs[5] = {};
     int count = 0;
-    for (VextraInterface ifc : kAllInterfaces) {
-        if ((set & ifc) == 0) continue;
-        ifcs[count] = vextra_interface_type(ifc);
+    for (unsigned mark : kAllMarks) {
+        if ((set & mark) == 0) continue;
+        ifcs[count] = vextra_interface_type(mark);
         if (ifcs[count] == nullptr) {
-            missing_interface_type(ifc);
+            // A build without the adapters cannot mark against them; say so rather than crash.
+            PyErr_Format(PyExc_SystemError, "interface type %s is missing from this build", interface_name(mark));
             PyShlErr_TypeInitializationInternalError(kStartupAdditionalIfcs, type->tp_name);
             return false;
         }
+        // A mark holds the type in a set, which hashes it: it must be ready even when the
+        // module's own list did not name it.
+        if (!ready_type(ifcs[count])) return false;
         ++count;
     }
     if (!fn_set_additional_ifcs_markattr(type, count, ifcs[0], ifcs[1], ifcs[2], ifcs[3], ifcs[4])) {
@@ -65,16 +64,16 @@ bool set_interface_marks(PyTypeObject* type, uint32_t set) {
     return true;
 }
 
-void register_type(const char16_t* managed_namespace, const VextraTypeRow& row) {
-    std::u16string full_name(managed_namespace);
-    full_name += u'.';
-    for (const char* c = row.name; *c != '\0'; ++c) full_name += static_cast<char16_t>(*c);
-    PyWrpTypesMap::get_instance().add(full_name, row.type);
+// Registry keys are ASCII managed names; the registry keeps them as UTF-16.
+void register_type(const VxTypeRow& row) {
+    std::u16string key;
+    for (const char* c = row.registry_key; *c != '\0'; ++c) key += static_cast<char16_t>(*c);
+    PyWrpTypesMap::get_instance().add(key, row.type);
 }
 
-bool publish_type(PyObject* module, const VextraModuleSpec& spec, const VextraTypeRow& row) {
-    if (spec.managed_namespace != nullptr) register_type(spec.managed_namespace, row);
-    if (row.interfaces != 0 && !set_interface_marks(row.type, row.interfaces)) return false;
+bool publish_type(PyObject* module, const VextraModuleSpec& spec, const VxTypeRow& row) {
+    if (row.registry_key != nullptr) register_type(row);
+    if (row.marks != 0 && !set_interface_marks(row.type, row.marks)) return false;
     if (!fn_set_obj_type_host_markattr(row.type)) {
         PyShlErr_TypeInitializationInternalError(kStartupHostMark, row.type->tp_name);
         return false;
@@ -85,7 +84,7 @@ bool publish_type(PyObject* module, const VextraModuleSpec& spec, const VextraTy
         Py_DECREF(row.type);
         return false;
     }
-    return row.install_fields == nullptr || row.install_fields() >= 0;
+    return row.install_static_fields == nullptr || row.install_static_fields() >= 0;
 }
 
 bool fill_module(PyObject* module, const VextraModuleSpec& spec) {
@@ -97,27 +96,28 @@ bool fill_module(PyObject* module, const VextraModuleSpec& spec) {
         PyTypeObject* ifc = vextra_interface_type(spec.ready_first[i]);
         if (ifc != nullptr && !ready_type(ifc)) return false;
     }
-    const VextraModuleContent& content = *spec.content;
-    for (size_t i = 0; i < content.type_count; ++i)
+    static const VxModuleRows kEmpty = {nullptr, nullptr, nullptr, 0, nullptr, 0};
+    const VxModuleRows& content = spec.rows != nullptr ? *spec.rows : kEmpty;
+    for (int i = 0; i < content.type_count; ++i)
         if (!ready_type(content.types[i].type)) return false;
 
     // Enumerations come between readying and registering: a failing one leaves the module's
     // types unregistered.
-    for (size_t i = 0; i < content.enum_count; ++i) {
-        const VextraEnumRow& row = content.enums[i];
+    for (int i = 0; i < content.enum_count; ++i) {
+        const VxEnumRow& row = content.enums[i];
         PyObject* enumeration = row.create();
         if (enumeration == nullptr) {
-            PyShlErr_TypeInitializationInternalError(kStartupCreateEnum, row.dotted_name);
+            PyShlErr_TypeInitializationInternalError(kStartupCreateEnum, row.dotted);
             return false;
         }
         if (PyModule_AddObject(module, row.name, enumeration) < 0) {
-            PyShlErr_TypeInitializationInternalError(kStartupAddType, spec.def->m_name, row.dotted_name);
+            PyShlErr_TypeInitializationInternalError(kStartupAddType, spec.def->m_name, row.dotted);
             Py_DECREF(enumeration);
             return false;
         }
     }
 
-    for (size_t i = 0; i < content.type_count; ++i)
+    for (int i = 0; i < content.type_count; ++i)
         if (!publish_type(module, spec, content.types[i])) return false;
     return true;
 }

@@ -3,17 +3,18 @@
 #include <Python.h>
 #include <cstddef>
 
-#include "module/registration.h"
+#include "codegen/support/vx_registration.h"
+
+// _IterWrapper, which only the element-typed enumerators of _generic are marked with.
+constexpr unsigned kVextraMarkIter = 16u;
 
 struct VextraModuleSpec {
     PyModuleDef* def;
-    // "Vextra.Diagram[.<Sub>]": registry key prefix of the module's types; null for a module
-    // whose types stay out of the registry.
-    const char16_t* managed_namespace;
-    // Interface adapter types readied before the module's own types, in this order.
-    const VextraInterface* ready_first;
+    // Interface adapter types (VxMark bits) readied before the module's own types, in this order.
+    const unsigned* ready_first;
     size_t ready_first_count;
-    const VextraModuleContent* content;
+    // Types and enumerations; a type row without a registry key stays out of the type registry.
+    const VxModuleRows* rows;
     // Runs right after the module object exists (the root adds its descriptor types and
     // submodules here); 0, or -1 with ImportError set.
     int (*populate)(PyObject* module);
@@ -24,5 +25,5 @@ struct VextraModuleSpec {
 // failure is undone except that the module is released.
 PyObject* vextra_build_module(const VextraModuleSpec& spec);
 
-// The interface adapter type of one bit, or null when this build has none.
-PyTypeObject* vextra_interface_type(VextraInterface ifc);
+// The interface adapter type of one mark bit, or null when this build has none.
+PyTypeObject* vextra_interface_type(unsigned mark);

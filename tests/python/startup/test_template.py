@@ -32,6 +32,13 @@ class TemplateTest(unittest.TestCase):
                 self.assertNotIn("_additional_interfaces", cls.__dict__)
         self.assertIs(sub.Beta.FIELD, True, "the static-field installer ran after the type was added")
 
+    def test_interface_marks_hold_the_same_set(self):
+        delta = fixture.build("interface_marks").Delta
+        names = {"vextra.diagram._bindkit._interop." + n for n in ("_IListWrapper", "_IColWrapper", "_IterableWrapper")}
+        for mark in ("_additional_interfaces", "_implicit_interfaces"):
+            with self.subTest(mark=mark):
+                self.assertEqual({t.__module__ + "." + t.__name__ for t in delta.__dict__[mark]}, names)
+
     def test_type_that_cannot_be_readied(self):
         links = self.build_fails("unready_type")
         self.assertEqual(links[0], ("ImportError", "Type initialization internal error (-1015) <fixture.sub.Unready>"))
