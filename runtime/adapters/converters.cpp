@@ -2,41 +2,17 @@
 // enumerables, enumerators, collections, lists, arrays, array lists and collection bases.
 #include "runtime/adapters/adapters.h"
 #include "runtime/adapters/host_proxies.h"
-#include "runtime/adapters/list_protocol.h"
+#include "runtime/adapters/converter_rules.h"
 
 using adapters::handle_of;
 
 namespace {
 
-enum InterfaceArgKind : int32_t { kObject = 0, kStruct = 1, kPyObject = 2, kPySequence = 3 };
-
-int set(VariantArg* out, int32_t kind, void* value) {
-    out->code = kind;
-    out->value = value;
-    return 1;
-}
-
-int refuse(const char* text, PyObject* obj) {
-    PyErr_Format(PyExc_TypeError, text, Py_TYPE(obj)->tp_name);
-    return 0;
-}
+using namespace adapters::rules;
 
 bool is_iterator(PyObject* obj) {
     iternextfunc next = Py_TYPE(obj)->tp_iternext;
     return next != nullptr && next != &_PyObject_NextNotImplemented;
-}
-
-bool is_sized_sequence(PyObject* obj) {
-    return PySequence_Check(obj) && Py_TYPE(obj)->tp_as_sequence->sq_length != nullptr;
-}
-
-// The host-mark rule: the managed side decides whether the object can be used as the interface.
-// An unbound class cannot answer: its binding text is raised instead.
-template <typename Proxy>
-bool not_bound(Proxy* proxy) {
-    if (!proxy->is_not_valid()) return false;
-    PyErr_SetString(PyExc_TypeError, proxy->error_msg().c_str());
-    return true;
 }
 
 template <typename Proxy>
@@ -56,21 +32,6 @@ int convert_interface(PyObject* obj, VariantArg* out, PyTypeObject* adapter, con
     }
     int32_t fallback_kind = fallback(obj);
     if (fallback_kind >= 0) return set(out, fallback_kind, obj);
-    return refuse(text, obj);
-}
-
-template <typename Proxy>
-int convert_concrete(PyObject* obj, VariantArg* out, PyTypeObject* adapter, const char* text) {
-    if (obj == Py_None) return set(out, kObject, nullptr);
-    if (PyObject_TypeCheck(obj, adapter)) return set(out, kObject, handle_of(obj));
-    if (fn_is_clr_record_layout(Py_TYPE(obj)) && fn_is_object_has_host_markattr(obj)) {
-        Proxy* proxy = Proxy::get_instance();
-        if (not_bound(proxy)) return 0;
-        if (proxy->is_assignable_to(handle_of(obj))) return set(out, kObject, handle_of(obj));
-        return refuse(text, obj);
-    }
-    if (PyList_Check(obj)) return set(out, kPyObject, obj);
-    if (is_sized_sequence(obj)) return set(out, kPySequence, obj);
     return refuse(text, obj);
 }
 

@@ -14,6 +14,15 @@ struct PyHostState {
     std::string message;
 };
 
+// The validity check of one proxy: its own binding only.
+template <typename Proxy>
+bool proxy_not_valid(std::string& message) {
+    Proxy* proxy = Proxy::get_instance();
+    if (!proxy->is_not_valid()) return false;
+    message = proxy->error_msg();
+    return true;
+}
+
 // The first check is the type's own class, the rest its dependencies in order.
 PyHostState compute_host_state(std::initializer_list<ValidityCheck> checks);
 

@@ -22,14 +22,6 @@ PyTypeObject wrpPye_tyds_RoColBaseWrapper = {PyVarObject_HEAD_INIT(nullptr, 0)};
 
 namespace {
 
-template <typename Proxy>
-bool proxy_not_valid(std::string& message) {
-    Proxy* proxy = Proxy::get_instance();
-    if (!proxy->is_not_valid()) return false;
-    message = proxy->error_msg();
-    return true;
-}
-
 // The usability state of each adapter type, computed once.
 #define VEXTRA_HOST_STATE(fn, ...)                                \
     const PyHostState& fn() {                                     \
