@@ -74,11 +74,19 @@ TEST(HostBinding, BothServicesBindAndCallThrough) {
 
             ObjectHost* objects = ObjectHost::get_instance();
             report("objects_not_valid", objects->is_not_valid() ? "yes" : "no");
-            int a = 0, b = 0;
-            report("equal_self", objects->equals_of_obj(&a, &a) ? "yes" : "no");
-            report("equal_other", objects->equals_of_obj(&a, &b) ? "yes" : "no");
+            // Two real managed objects, made through the stand-in's test member.
+            struct NameArg { int32_t length; int32_t kind; const void* data; };
+            using NewObject = void* (*)(const NameArg*);
+            void* new_object = nullptr;
+            host->try_create_delegate(kAssembly, "Vextra.BindKit.Testing.Probe", "NewObject", &new_object);
+            static const char kObject[] = "System.Object";
+            const NameArg name{static_cast<int32_t>(sizeof kObject - 1), 1, kObject};
+            void* a = reinterpret_cast<NewObject>(new_object)(&name);
+            void* b = reinterpret_cast<NewObject>(new_object)(&name);
+            report("equal_self", objects->equals_of_obj(a, a) ? "yes" : "no");
+            report("equal_other", objects->equals_of_obj(a, b) ? "yes" : "no");
             report("hash_stable",
-                   objects->get_hash_code_of_obj(&a) == objects->get_hash_code_of_obj(&a) ? "yes" : "no");
+                   objects->get_hash_code_of_obj(a) == objects->get_hash_code_of_obj(a) ? "yes" : "no");
             return 0;
         });
     EXPECT_EQ(run.exit_code, 0) << run.err;
