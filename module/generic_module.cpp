@@ -3,14 +3,8 @@
 #include "module/startup.h"
 
 #include "runtime/adapters/adapters.h"
-
 #ifdef VEXTRA_HAVE_GENERIC_TYPES
-extern PyTypeObject wrpPygn_tyds_ArrayWrapper_CBE911FC;
-extern PyTypeObject wrpPygn_tyds_ArrayWrapper_487D88D9;
-extern PyTypeObject wrpPygn_tyds_ArrayWrapper_E7C32114;
-extern PyTypeObject wrpPygn_tyds_IterWrapper_CBE911FC;
-extern PyTypeObject wrpPygn_tyds_IterWrapper_487D88D9;
-extern PyTypeObject wrpPygn_tyds_IterWrapper_E7C32114;
+#include "runtime/generic/generic.h"
 #endif
 
 static PyMethodDef wrpPygn_mlmd_FFFFFF_generic_wrappers[] = {{nullptr, nullptr, 0, nullptr}};

@@ -2,8 +2,7 @@
 import ctypes
 import unittest
 
-import vextra.diagram as vd
-import vextra.rasterkit
+import importlib
 
 CAPSULES = (("vextra.rasterkit._C_APITV1_PointF", "EDE1485C_PointF"),
             ("vextra.rasterkit._C_APITV1_Color", "52DA2AC5_Color"),
@@ -13,7 +12,7 @@ CAPSULES = (("vextra.rasterkit._C_APITV1_PointF", "EDE1485C_PointF"),
 
 def capsule_record(dotted):
     """The two converter pointers a rasterkit capsule holds."""
-    owner = vextra.rasterkit
+    owner = importlib.import_module("vextra.rasterkit")
     parts = dotted.split(".")[2:]
     for part in parts:
         owner = getattr(owner, part)
@@ -28,7 +27,8 @@ def capsule_record(dotted):
 class ExportsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.lib = ctypes.CDLL(vd.__file__)
+        # Imported here, not at discovery: suites running earlier in this process see no host.
+        cls.lib = ctypes.CDLL(importlib.import_module("vextra.diagram").__file__)
 
     def test_global_texts(self):
         for name, text in (("VextraDomainName", b"VextraCLRHostDomain"),

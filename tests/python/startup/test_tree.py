@@ -3,7 +3,14 @@ import importlib
 import sys
 import unittest
 
-import vextra.diagram as vd
+vd = None
+
+
+def setUpModule():
+    # Imported here, not at discovery, so that suites running earlier in this process see no
+    # started host.
+    global vd
+    import vextra.diagram as vd
 
 SUBMODULES = ("activexcontrols", "autolayout", "manipulation", "printing", "saving", "vba")
 
