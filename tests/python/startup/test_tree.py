@@ -27,6 +27,31 @@ class ModuleTreeTest(unittest.TestCase):
                 with self.assertRaises(ImportError):
                     importlib.import_module(dotted)
 
+    def test_bindkit_holds_interop_and_generic(self):
+        for dotted in ("vextra.diagram._bindkit", "vextra.diagram._bindkit._interop",
+                       "vextra.diagram._bindkit._generic"):
+            with self.subTest(module=dotted):
+                module = vd
+                for part in dotted.split(".")[2:]:
+                    module = getattr(module, part)
+                self.assertEqual(module.__name__, dotted)
+                self.assertNotIn(dotted, sys.modules)
+
+    def test_generic_element_types_and_their_marks(self):
+        generic = vd._bindkit._generic
+        interop = vd._bindkit._interop
+        array_marks = {interop._IListWrapper, interop._IColWrapper, interop._IterableWrapper}
+        iter_marks = {interop._IDisposableWrapper, interop._IterWrapper}
+        for element in ("CBE911FC", "487D88D9", "E7C32114"):
+            for kind, marks in (("_ArrayWrapper_", array_marks), ("_IterWrapper_", iter_marks)):
+                with self.subTest(type=kind + element):
+                    cls = getattr(generic, kind + element)
+                    self.assertEqual(cls.__module__ + "." + cls.__name__,
+                                     "vextra.diagram._bindkit._generic." + kind + element)
+                    self.assertEqual(cls.__dict__["_additional_interfaces"], marks)
+                    self.assertEqual(cls.__dict__["_implicit_interfaces"], marks)
+                    self.assertIsNone(cls.__dict__["_vextra_clr_host"])
+
     def test_descriptor_types_are_published(self):
         self.assertEqual(vd._FieldDescrType.__name__, "_FieldDescrType")
         self.assertEqual(vd._MixMethodDescrType.__name__, "_MixMethodDescrType")
