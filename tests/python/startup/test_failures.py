@@ -1,4 +1,5 @@
 """Each failing start-up step ends the import with its own code, chained to its cause."""
+import importlib
 import unittest
 
 from .support import DEPENDENCY, FINAL, run_probe
@@ -60,6 +61,17 @@ class StartupFailureTest(unittest.TestCase):
         result, = run_probe({"VEXTRA_STANDIN_INITIALIZE_STATUS": "0x80004005"})
         self.assert_chain(result, -1007, [])
         self.assertGreater(len(result["chain"]), 1, "the host's own error is chained")
+
+    def test_enumeration_whose_members_cannot_be_bound(self):
+        if not hasattr(importlib.import_module("vextra.diagram"), "AlignNameValue"):
+            self.skipTest("this build has no generated enumerations")
+        binding = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_AlignNam_9259BBCC"
+        result, = run_probe({"VEXTRA_STANDIN_WITHHOLD": binding})
+        self.assert_chain(result, -1006, [
+            "Type initialization internal error (-1013) <vextra.diagram.AlignNameValue>",
+            "enum type 'vextra.diagram.AlignNameValue' is not initialized"])
+        self.assertEqual(result["chain"][3]["type"], "TypeError")
+        self.assertIn(binding, result["chain"][3]["text"])
 
 
 class RetryAfterFailureTest(unittest.TestCase):
