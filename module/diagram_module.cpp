@@ -10,6 +10,9 @@
 #include "runtime/host_start/clr_host.h"
 #include "runtime/protocol/imports.h"
 #include "runtime/protocol/version.h"
+#ifdef VEXTRA_HAVE_ADAPTERS
+#include "runtime/adapters/adapters.h"
+#endif
 
 namespace {
 

@@ -42,7 +42,3 @@ PyObject* wrpPy_mlit_2AD31254_printing();
 PyObject* wrpPy_mlit_E7A2C1D5_saving();
 PyObject* wrpPy_mlit_9EAAF3D8_vba();
 PyObject* wrpPygn_mlit_FFFFFFFF_generic_wrappers();
-
-// Builds _bindkit with _interop and _generic and attaches it to the root module; the _bindkit
-// module (borrowed: the root owns it), or null with ImportError set.
-PyObject* wrpPye_mlit_FFFFFFFF_common_wrappers(PyObject* root);
