@@ -48,9 +48,11 @@ struct State {
     std::vector<std::string> property_values;
 };
 
+// Never destroyed: the host's own singleton is made before the first call here and shuts the
+// domain down from its destructor at exit, after a static State would already be gone.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
