@@ -1,5 +1,7 @@
 #include "standin/model/adapters/store.h"
 
+#include <dlfcn.h>
+
 #include <map>
 #include <set>
 
@@ -60,13 +62,22 @@ double number_of(const Value& v) {
 
 bool is_integer(const Value& v) { return v.kind == Value::Int32 || v.kind == Value::Int64; }
 
+// Objects still alive when the process exits are destroyed after the interpreter has gone:
+// their Python objects are then left alone.
+bool interpreter_alive() {
+    static auto is_initialized = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "Py_IsInitialized"));
+    return is_initialized != nullptr && is_initialized() != 0;
+}
+
 }  // namespace
 
 Value Value::of_python(PyObject* borrowed) {
     Value x;
     x.kind = PyHeld;
     py_incref(borrowed);
-    x.py = std::shared_ptr<PyObject>(borrowed, [](PyObject* p) { py_decref(p); });
+    x.py = std::shared_ptr<PyObject>(borrowed, [](PyObject* p) {
+        if (interpreter_alive()) py_decref(p);
+    });
     return x;
 }
 
