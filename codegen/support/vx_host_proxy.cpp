@@ -1,13 +1,14 @@
 #include "vx_host_proxy.h"
-#include "vx_pending_host.h"
 
-bool VxHostProxyBase::set_method_ptr(const void* host, const char* managed_class,
-                                     const char* name, void** slot) {
-    int rc = static_cast<const HostEnvironment*>(host)->try_create_delegate(assembly, managed_class,
-                                                                            name, slot);
-    if (rc == 0)
+#include "host/binding.h"
+#include "host/exchange_host.h"
+#include "host/host_environment.h"
+
+bool VxHostProxyBase::set_method_ptr(const void* host, const char* managed_class, const char* name,
+                                     void** slot) {
+    if (bind_method_ptr(static_cast<const HostEnvironment*>(host), assembly, managed_class, name, slot,
+                        error))
         return true;
-    error = missing_method_error_message(assembly, managed_class, name, rc);
     not_valid = true;
     return false;
 }

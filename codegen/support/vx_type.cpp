@@ -2,7 +2,7 @@
 #include <cstring>
 
 PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n) {
-    PyHostState s{false, false, std::string()};
+    PyHostState s;
     if (own.is_not_valid()) {
         s.failed = true;
         s.message = own.error_msg();
@@ -19,16 +19,12 @@ PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int
 bool vx_gate(const PyHostState& s) {
     if (!s.failed)
         return false;
-    PyErr_SetString(PyExc_TypeError, s.message.c_str());
-    if (s.dependency_failed)
-        PyShlErr_ChainFormat(PyExc_TypeError, "one or more refereced type is not initialized");
+    raise_host_state_error(s);
     return true;
 }
 
 bool vx_report_state(const PyHostState& s, std::string& message) {
-    if (s.failed)
-        message = s.message;
-    return s.failed;
+    return report_host_state(s, message);
 }
 
 PyObject* vx_new(PyTypeObject* type) {
@@ -141,7 +137,8 @@ int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* n
         *out = VX_H(value);
         return 1;
     }
-    if (fn_is_object_has_host_markattr(value)) {
+    // The handle of a marked object is read only where its layout is a wrapper record.
+    if (fn_is_clr_record_layout(Py_TYPE(value)) && fn_is_object_has_host_markattr(value)) {
         std::string message;
         if (report(message)) {
             PyErr_SetString(PyExc_TypeError, message.c_str());
@@ -176,7 +173,7 @@ int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, cons
         return 1;
     }
     code = 0;
-    if (fn_is_instance_has_host_markattr(value, &code)) {
+    if (fn_is_instance_has_sound_host_markattr(value, &code)) {
         out->code = code;
         out->value = VX_H(value);
         std::string message;
@@ -240,6 +237,6 @@ PyObject* vx_ret_collection(const PyCollectionArg& out, PyTypeObject* type, bool
             vx_free_handle(out.value);
         return nullptr;
     }
-    return base_type ? fn_conv_clr_btpobj_to_py_btpobj(out, type)
-                     : fn_conv_clr_absobj_to_py_absobj(out, type);
+    return base_type ? fn_conv_clr_btpobj_to_py_btpobj(&out, type)
+                     : fn_conv_clr_absobj_to_py_absobj(&out, type);
 }

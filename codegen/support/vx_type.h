@@ -1,12 +1,30 @@
 // Shared helpers of the generated Python types: thin inline result conversions and the
 // out-of-line pieces every type uses (gate, overload groups, conversions, static fields).
 #pragma once
-#include "vx_pending_runtime.h"
+#include <Python.h>
+#include <cstdint>
+#include <string>
+
+#include "runtime/adapters/adapters.h"
+#include "runtime/adapters/host_state.h"
+#include "runtime/convert/bytes.h"
+#include "runtime/convert/datetime.h"
+#include "runtime/convert/guid.h"
+#include "runtime/convert/host_mark.h"
+#include "runtime/convert/integers.h"
+#include "runtime/convert/strings.h"
+#include "runtime/convert/variant.h"
+#include "runtime/core/clr_object.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/managed_services.h"
+#include "runtime/generic/generic.h"
+#include "runtime/protocol/descriptors.h"
 #include "vx_host_proxy.h"
+#include "vx_pending_capsules.h"
 
 #define VX_H(self) (reinterpret_cast<PyClrObject*>(self)->handle)
 
-typedef bool (*vx_report)(std::string&);
+typedef ValidityCheck vx_report;
 // One form of an overload group. Returns the outcome of the form; when its arguments do not
 // fit, returns null and stores the parse error's value in *nofit (null nofit: leave it pending).
 typedef PyObject* (*vx_form)(PyObject* self, PyObject* args, PyObject* kw, PyObject** nofit);
@@ -23,7 +41,8 @@ PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, 
 int vx_init_result(PyObject* outcome);
 PyObject* vx_ctor_done(PyObject* self, void* handle);
 int vx_refuse_delete();
-void vx_free_handle(void* handle);
+// Releases a handle the wrapper will not keep; a pending error is set aside meanwhile.
+inline void vx_free_handle(void* handle) { release_unwrapped_handle(handle); }
 
 int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* name,
                   vx_report report, bool (*assignable)(void*));
@@ -57,15 +76,14 @@ inline PyObject* vx_ret_bool(unsigned char v) {
 inline PyObject* vx_ret_char(unsigned short v) {
     return PyErr_Occurred() ? nullptr : fn_conv_clr_char_to_py_string(v);
 }
-// A ready object from the managed side: released when an error came with it.
+// A ready object from the managed side: released when an error came with it; a bare null
+// (no object, no error) is the managed side's fault and becomes SystemError.
 inline PyObject* vx_ret_obj(PyObject* r) {
     if (PyErr_Occurred()) {
         Py_XDECREF(r);
         return nullptr;
     }
-    if (!r)
-        Py_RETURN_NONE;
-    return r;
+    return fn_take_ready_py_result(r, "result");
 }
 inline PyObject* vx_ret_handle(void* h, PyObject* (*conv)(void*)) {
     if (PyErr_Occurred()) {
@@ -95,7 +113,7 @@ PyObject* vx_ret_collection(const PyCollectionArg& out, PyTypeObject* type, bool
 inline PyObject* vx_ret_datetime(const int64_t* v) {
     return PyErr_Occurred() ? nullptr : fn_conv_clr_datetime_to_py_datetime(v);
 }
-inline PyObject* vx_ret_guid(const unsigned char* v) {
+inline PyObject* vx_ret_guid(const uint8_t* v) {
     return PyErr_Occurred() ? nullptr : fn_conv_clr_guid_to_py_uuid(v);
 }
 inline PyObject* vx_ret_color(const ShlColorObject& v) {

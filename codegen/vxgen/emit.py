@@ -305,9 +305,10 @@ class TypeFile(object):
                     self.use_type(p.type, True)
                     self.emit("PyObject* wrpPy_spvg_000_set_%s(PyObject*, PyObject* value) {\n"
                               "    if (wrpPy_tybm_invalidate())\n        return nullptr;\n"
-                              "    %s\n    if (!%s(value, &a0))\n        return nullptr;\n"
+                              "    %s\n    if (!%s(value, %s))\n        return nullptr;\n"
                               "    proxy()->%s(%s);\n    return vx_ret_none();\n}\n" %
-                              (p.py, k.storage % "a0", k.conv, p.setter, k.arg % "a0"))
+                              (p.py, k.storage % "a0", k.conv, k.ref("a0"), p.setter,
+                               k.arg % "a0"))
                 continue
             g = "wrpPy_pafn_000_get_" + p.py
             self.emit("PyObject* %s(PyObject* self, void*) {\n%s}\n" %
@@ -318,9 +319,9 @@ class TypeFile(object):
                 self.use_type(p.type, True)
                 self.emit("int %s(PyObject* self, PyObject* value, void*) {\n"
                           "    if (!value)\n        return vx_refuse_delete();\n"
-                          "    %s\n    if (!%s(value, &a0))\n        return -1;\n"
+                          "    %s\n    if (!%s(value, %s))\n        return -1;\n"
                           "    proxy()->%s(VX_H(self), %s);\n    return vx_set_done();\n}\n" %
-                          (s, k.storage % "a0", k.conv, p.setter, k.arg % "a0"))
+                          (s, k.storage % "a0", k.conv, k.ref("a0"), p.setter, k.arg % "a0"))
             rows.append((p.py, g, s))
         return rows
 
@@ -465,18 +466,19 @@ class TypeFile(object):
                          "message);\n}\n" % (c, ns))
         if d.kind == "interface":
             from_sig, from_fn = "VariantArg* out", "vx_conv_interface"
-            to_sig, to_fn = "const PyObjectOutArg& out", "fn_conv_clr_ifcimpl_to_py_ifcimpl"
+            to_sig, to_fn, to_arg = ("const PyObjectOutArg& out",
+                                     "fn_conv_clr_ifcimpl_to_py_ifcimpl", "&out")
         else:
             from_sig, from_fn = "void** out", "vx_conv_class"
-            to_sig, to_fn = "void* out", "fn_conv_clr_clsobj_to_py_clsobj"
+            to_sig, to_fn, to_arg = "void* out", "fn_conv_clr_clsobj_to_py_clsobj", "out"
         if d.convert_from:
             self.tail.append(
                 "int wrpPy_conv_py_to_clr_%s(PyObject* value, %s) {\n"
                 "    return %s(value, out, &%s, \"%s\", wrpPy_is_not_valid_%s, %sassignable);\n}\n"
                 % (c, from_sig, from_fn, tyds, d.name, c, ns))
         if d.convert_to:
-            self.tail.append("PyObject* wrpPy_conv_clr_to_py_%s(%s) {\n    return %s(out, &%s);\n}\n"
-                             % (c, to_sig, to_fn, tyds))
+            self.tail.append("PyObject* wrpPy_conv_clr_to_py_%s(%s) {\n    return %s(%s, &%s);\n}\n"
+                             % (c, to_sig, to_fn, to_arg, tyds))
         if d.static_props:
             self.tail.append(
                 "int wrpPy_eypi_%s() {\n    static PyGetSetDef* const rows[] = {%s};\n"

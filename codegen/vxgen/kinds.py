@@ -11,6 +11,10 @@ class Kind(object):
         self.out = out              # out-record declaration when the result comes through one
         self.res_ctype = res_ctype or ctype
 
+    def ref(self, var):
+        """The storage's address as a converter takes it (an array is its own address)."""
+        return var if self.storage and "[" in self.storage else "&" + var
+
 
 SIMPLE = {
     "int32": Kind("int", "int %s = 0;", "fn_conv_py_long_to_clr_int32", res="vx_ret_i32(%s)"),
@@ -24,7 +28,7 @@ SIMPLE = {
                     res="vx_ret_f64(%s)"),
     "float32": Kind("float", "float %s = 0.0f;", "fn_conv_py_float_to_clr_float<float>",
                     res="vx_ret_f64(%s)"),
-    "bool": Kind("bool", "bool %s = false;", "fn_conv_py_bool_to_clr_bool", res="vx_ret_bool(%s)",
+    "bool": Kind("bool", "uint8_t %s = 0;", "fn_conv_py_bool_to_clr_bool", res="vx_ret_bool(%s)",
                  res_ctype="unsigned char"),
     "char": Kind("unsigned short", "unsigned short %s = 0;", "fn_conv_py_string_to_clr_char",
                  res="vx_ret_char(%s)"),
@@ -37,8 +41,8 @@ SIMPLE = {
     "datetime": Kind("int64_t", "int64_t %s = 0;", "fn_conv_py_datetime_to_clr_datetime",
                      res="vx_ret_datetime(%s)", out="int64_t %s[2] = {0, 0};",
                      res_ctype="int64_t*"),
-    "guid": Kind("const void*", "unsigned char %s[16] = {0};", "fn_conv_py_uuid_to_clr_guid",
-                 res="vx_ret_guid(%s)", out="unsigned char %s[16] = {0};", res_ctype="void*"),
+    "guid": Kind("const void*", "uint8_t %s[16] = {0};", "fn_conv_py_uuid_to_clr_guid",
+                 res="vx_ret_guid(%s)", out="uint8_t %s[16] = {0};", res_ctype="void*"),
     "color": Kind("const ShlColorObject*", "ShlColorObject %s = {};",
                   "wrpPyl_convcaps_py_to_clr_52DA2AC5_Color", arg="&%s", res="vx_ret_color(%s)",
                   out="ShlColorObject %s = {};", res_ctype="ShlColorObject*"),
