@@ -6,32 +6,9 @@
 
 #include <string>
 
-#include "codegen/support/vx_host_proxy.h"
-#include "host/binding.h"
-#include "host/exchange_host.h"
-#include "host/host_environment.h"
 #include "runtime/core/identifiers.h"
 #include "runtime/host_start/clr_host.h"
 #include "runtime/host_start/generic_callbacks.h"
-
-// The proxies' binding helpers, here over the host's own binding protocol.
-bool VxHostProxyBase::set_method_ptr(const void* host, const char* managed_class, const char* name,
-                                     void** slot) {
-    if (bind_method_ptr(static_cast<const HostEnvironment*>(host), assembly, managed_class, name, slot,
-                        error))
-        return true;
-    not_valid = true;
-    return false;
-}
-
-void vx_bind_proxy(VxHostProxyBase& proxy, const char* managed_class, const char* const* names,
-                   void** slots, int n) {
-    proxy.assembly = ExchangeHost::get_instance()->get_assembly_name();
-    const HostEnvironment* host = HostEnvironment::instance(nullptr, false, nullptr, nullptr, nullptr, nullptr);
-    for (int i = 0; i < n; ++i)
-        if (!proxy.set_method_ptr(host, managed_class, names[i], &slots[i]))
-            return;
-}
 
 namespace {
 
