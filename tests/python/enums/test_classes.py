@@ -1,10 +1,11 @@
 """Every enumeration class: its members in binding order with the stand-in's values, its names,
 aliases, signed values, pickling, and members crossing as plain int32."""
+import ctypes
 import enum
 import pickle
 import unittest
 
-from support import CLASSES, ENUMS, MODULE_LINKED, MODULES, expected_members, standin_value
+from support import ASSEMBLY, CLASSES, ENUMS, MODULE_LINKED, expected_members, standin_value
 
 NEEDS_MODULE = unittest.skipUnless(MODULE_LINKED, "vextra.diagram does not link the generated "
                                                   "enumerations yet")
@@ -20,6 +21,16 @@ class EnumerationClasses(unittest.TestCase):
                 got = [(name, member.value) for name, member in cls.__members__.items()]
                 self.assertEqual(got, expected_members(e))
                 self.assertTrue(all(type(m.value) is int for m in cls))
+
+    def test_each_value_read_once_in_creation_order(self):
+        # Submodules first, byte order within a module, binding order within a class.
+        lib = ctypes.CDLL(ASSEMBLY)
+        lib.vextra_standin_call_log_entry.restype = ctypes.c_char_p
+        binding_classes = {e.managed_class for e in ENUMS}
+        log = [lib.vextra_standin_call_log_entry(i).decode()
+               for i in range(lib.vextra_standin_call_log_size())]
+        reads = [entry for entry in log if entry.split("::")[0] in binding_classes]
+        self.assertEqual(reads, ["%s::%s" % (e.managed_class, b) for e in ENUMS for b in e.bindings])
 
     def test_pickle_names(self):
         # The submodules are not in sys.modules: every class names vextra.diagram and its path
