@@ -6,6 +6,7 @@
 #include "runtime/callbacks/list_callbacks.h"
 #include "runtime/callbacks/rawio_callbacks.h"
 #include "runtime/core/identifiers.h"
+#include "runtime/generic/generic.h"
 
 namespace {
 
@@ -86,6 +87,44 @@ PyObject* fast_list(PyObject*, PyObject* arg) {
     return list;
 }
 
+// reader(id, seq, index, is_list) -> (status, converted value or None, pending error type or None, the
+// sequence reader's item reference handed out): the typed readers without a managed caller.
+PyObject* reader(PyObject*, PyObject* args) {
+    const char* id;
+    PyObject* seq;
+    int index, is_list;
+    if (!PyArg_ParseTuple(args, "sOip", &id, &seq, &index, &is_list)) return nullptr;
+    alignas(16) unsigned char out[32] = {};
+    PyObject* item = nullptr;
+    int32_t rc;
+    PyObject* value = nullptr;
+    if (std::strcmp(id, "CBE911FC") == 0) {
+        auto* s = reinterpret_cast<PyStringArg*>(out);
+        rc = is_list ? fn_clbk_pylist_CBE911FC_get_item(seq, index, s) : fn_clbk_pyseq_CBE911FC_get_item(seq, index, &item, s);
+        if (rc == 0) value = s->length < 0 ? (Py_INCREF(Py_None), Py_None)
+                                           : PyUnicode_FromKindAndData(s->kind, s->data, s->length);
+    } else {
+        auto* d = reinterpret_cast<double*>(out);
+        rc = is_list ? fn_clbk_pylist_1BA766B5_get_item(seq, index, d) : fn_clbk_pyseq_1BA766B5_get_item(seq, index, &item, d);
+        if (rc == 0) value = PyFloat_FromDouble(*d);
+    }
+    PyObject* pending = nullptr;
+    if (PyErr_Occurred()) {
+        PyObject *type, *tb;
+        PyErr_Fetch(&type, &pending, &tb);
+        Py_XDECREF(pending);
+        Py_XDECREF(tb);
+        pending = type;
+    }
+    bool handed_out = item != nullptr;
+    Py_XDECREF(item);
+    PyObject* result = Py_BuildValue("(iOOO)", rc, value ? value : Py_None, pending ? pending : Py_None,
+                                     handed_out ? Py_True : Py_False);
+    Py_XDECREF(value);
+    Py_XDECREF(pending);
+    return result;
+}
+
 PyObject* interop(PyObject*, PyObject*) { return wrpPye_mlit_FFFFFFFF_interop_wrappers(); }
 
 PyMethodDef methods[] = {
@@ -101,6 +140,7 @@ PyMethodDef methods[] = {
     {"oseq", oseq, METH_VARARGS, nullptr},
     {"fast_list", fast_list, METH_O, nullptr},
     {"interop", interop, METH_NOARGS, nullptr},
+    {"reader", reader, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 
 PyModuleDef def = {PyModuleDef_HEAD_INIT, "_adapters_testkit", nullptr, -1, methods,
