@@ -92,7 +92,7 @@ struct Typed {
         };
         for (const auto& m : members) register_member(ArrayCls, m.name, m.fn, Layer::handwritten);
         if (assignable)
-            register_member(ArrayCls, "IsAssignableTo", reinterpret_cast<void*>(handle_is<Accepts>), Layer::handwritten);
+            register_member(ArrayCls, "IsAssignableTo", reinterpret_cast<void*>(handle_is<ArrayCls, Accepts>), Layer::handwritten);
         register_member(EnumerableCls, "GetEnumerator",
                         reinterpret_cast<void*>(get_enumerator<EnumerableCls, Accepts>), Layer::handwritten);
         register_member(EnumeratorCls, "MoveNext", reinterpret_cast<void*>(move_next<EnumeratorCls, Codec>),
@@ -118,10 +118,13 @@ const bool registered =
     // Int64 arrays only come back from managed code: nothing asks whether an object is one.
     Typed<kInt64Array, kInt64Enumerable, kInt64Enumerator, Int64Codec, is_int64_array>::register_all(false);
 
-VEXTRA_STANDIN_MEMBER(GN("Array", "1BA766B5"), "IsAssignableTo", handle_is<is_double_array>);
+constexpr char kDoubleArray[] = GN("Array", "1BA766B5");
+constexpr char kPointArray[] = GN("Array", "2A1D6ECF");
+constexpr char kShapeArray[] = GN("Array", "242040B0");
+VEXTRA_STANDIN_MEMBER(kDoubleArray, "IsAssignableTo", (handle_is<kDoubleArray, is_double_array>));
 // The stand-in makes no PointF or Shape arrays: no wrapped object is one.
-VEXTRA_STANDIN_MEMBER(GN("Array", "2A1D6ECF"), "IsAssignableTo", handle_is<no_kind>);
-VEXTRA_STANDIN_MEMBER(GN("Array", "242040B0"), "IsAssignableTo", handle_is<no_kind>);
+VEXTRA_STANDIN_MEMBER(kPointArray, "IsAssignableTo", (handle_is<kPointArray, no_kind>));
+VEXTRA_STANDIN_MEMBER(kShapeArray, "IsAssignableTo", (handle_is<kShapeArray, no_kind>));
 
 }  // namespace
 }  // namespace standin::model::adapters

@@ -28,21 +28,21 @@ using ALs = ListMembers<kArrayList, VariantCodec, is_array_list>;
 
 #define MEMBER(cls, name, fn) VEXTRA_STANDIN_MEMBER(cls, name, fn)
 
-MEMBER(kDisposable, "IsAssignableTo", variant_is<is_disposable>);
+MEMBER(kDisposable, "IsAssignableTo", (variant_is<kDisposable, is_disposable>));
 
 MEMBER(kEnumerable, "GetEnumerator", (get_enumerator<kEnumerable, is_enumerable>));
 MEMBER(kEnumerable, "CreateInstanceFromPyIterable", create_instance_unused);
-MEMBER(kEnumerable, "IsAssignableTo", variant_is<is_enumerable>);
+MEMBER(kEnumerable, "IsAssignableTo", (variant_is<kEnumerable, is_enumerable>));
 
 MEMBER(kEnumerator, "MoveNext", (move_next<kEnumerator, VariantCodec>));
-MEMBER(kEnumerator, "IsAssignableTo", variant_is<is_enumerator>);
+MEMBER(kEnumerator, "IsAssignableTo", (variant_is<kEnumerator, is_enumerator>));
 
 MEMBER(kCollection, "SqLength", Col::sq_length);
 MEMBER(kCollection, "SqContains", Col::sq_contains);
 MEMBER(kCollection, "CountOf", Col::count_of);
 MEMBER(kCollection, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kCollection, "CreateInstanceFromPyIterable", create_instance_unused);
-MEMBER(kCollection, "IsAssignableTo", variant_is<is_collection>);
+MEMBER(kCollection, "IsAssignableTo", (variant_is<kCollection, is_collection>));
 
 MEMBER(kList, "SqGetItem", Lst::sq_getitem);
 MEMBER(kList, "SqGetItemNoCheck", Lst::sq_getitem_nocheck);
@@ -65,7 +65,7 @@ MEMBER(kList, "SqContains", Lst::sq_contains);
 MEMBER(kList, "CountOf", Lst::count_of);
 MEMBER(kList, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kList, "CreateInstanceFromPySequence", create_instance_unused);
-MEMBER(kList, "IsAssignableTo", variant_is<is_list>);
+MEMBER(kList, "IsAssignableTo", (variant_is<kList, is_list>));
 
 MEMBER(kArray, "SqLength", Arr::sq_length);
 MEMBER(kArray, "SqContains", Arr::sq_contains);
@@ -80,7 +80,7 @@ MEMBER(kArray, "IndexBy", Arr::index_by);
 MEMBER(kArray, "CountOf", Arr::count_of);
 MEMBER(kArray, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kArray, "CreateInstanceFromPySequence", create_instance_unused);
-MEMBER(kArray, "IsAssignableTo", handle_is<is_array>);
+MEMBER(kArray, "IsAssignableTo", (handle_is<kArray, is_array>));
 
 MEMBER(kArrayList, "SqLength", ALs::sq_length);
 MEMBER(kArrayList, "Add", ALs::add);
@@ -105,15 +105,15 @@ MEMBER(kArrayList, "CountOf", ALs::count_of);
 MEMBER(kArrayList, "EnsureCapacity", ALs::ensure_capacity);
 MEMBER(kArrayList, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kArrayList, "CreateInstanceFromPySequence", create_instance_unused);
-MEMBER(kArrayList, "IsAssignableTo", handle_is<is_array_list>);
+MEMBER(kArrayList, "IsAssignableTo", (handle_is<kArrayList, is_array_list>));
 
 MEMBER(kColBase, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kColBase, "CreateInstanceFromPySequence", create_instance_unused);
-MEMBER(kColBase, "IsAssignableTo", handle_is<is_colbase>);
+MEMBER(kColBase, "IsAssignableTo", (handle_is<kColBase, is_colbase>));
 
 MEMBER(kRoColBase, "CreateInstanceFromPyList", create_instance_unused);
 MEMBER(kRoColBase, "CreateInstanceFromPySequence", create_instance_unused);
-MEMBER(kRoColBase, "IsAssignableTo", handle_is<is_rocolbase>);
+MEMBER(kRoColBase, "IsAssignableTo", (handle_is<kRoColBase, is_rocolbase>));
 
 }  // namespace
 }  // namespace standin::model::adapters

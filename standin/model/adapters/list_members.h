@@ -294,18 +294,18 @@ inline void* create_instance_unused(void*) {
     return nullptr;
 }
 
-template <bool (*Accepts)(Kind)>
+template <const char* Cls, bool (*Accepts)(Kind)>
 bool handle_is(void* handle) {
-    if (handle == nullptr) return false;
+    if (!enter(Cls, "IsAssignableTo") || handle == nullptr) return false;
     auto obj = deref(handle);
     Kind kind;
     return obj && kind_of(*obj, kind) && Accepts(kind);
 }
 
 // IsAssignableTo of the interface classes: an object (code 0) of an accepted kind.
-template <bool (*Accepts)(Kind)>
+template <const char* Cls, bool (*Accepts)(Kind)>
 bool variant_is(Variant* arg) {
-    return arg != nullptr && arg->code == 0 && handle_is<Accepts>(arg->value);
+    return arg != nullptr && arg->code == 0 && handle_is<Cls, Accepts>(arg->value);
 }
 
 }  // namespace standin::model::adapters

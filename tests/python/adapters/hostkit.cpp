@@ -63,6 +63,12 @@ PyObject* plain_new(PyTypeObject* type, PyObject*, PyObject*) {
     return self;
 }
 
+PyObject* same_object(PyObject* left, PyObject* right, int op) {
+    if (Py_TYPE(left) != Py_TYPE(right)) Py_RETURN_NOTIMPLEMENTED;
+    return wrapClrObject_tp_richcompare(reinterpret_cast<PyClrObject*>(left)->handle,
+                                        reinterpret_cast<PyClrObject*>(right)->handle, op);
+}
+
 PyTypeObject FontSourceType = {PyVarObject_HEAD_INIT(nullptr, 0)};
 PyTypeObject ShapeType = {PyVarObject_HEAD_INIT(nullptr, 0)};
 
@@ -73,6 +79,8 @@ bool ready_wrapper(PyTypeObject& t, const char* name, const char16_t* managed) {
     t.tp_dealloc = wrapClrObject_tp_dealloc;
     t.tp_new = plain_new;
     t.tp_init = wrapClrObject_tp_init_fault;
+    t.tp_hash = wrapClrObject_hash;
+    t.tp_richcompare = same_object;
     if (PyType_Ready(&t) < 0 || !fn_set_obj_type_host_markattr(&t)) return false;
     PyWrpTypesMap::get_instance().add(managed, &t);
     return true;

@@ -29,7 +29,7 @@ class CollectionAdapters(ManagedTestCase):
                 self.assertFalse(collection([], wrap=wrap, kind=kind))
                 with self.assertRaisesRegex(ValueError, "^argument must be iterable or sequence$"):
                     c + 5
-                with self.assertRaisesRegex(TypeError, "not subscriptable"):
+                with self.assertRaisesRegex(TypeError, "not subscriptable|does not support indexing"):
                     c[0]
                 with self.assertRaises(TypeError):
                     reversed(c)
