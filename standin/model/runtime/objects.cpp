@@ -60,7 +60,8 @@ std::unordered_map<void*, std::unique_ptr<HandleCell>>& handles() {
 }
 
 struct Log {
-    std::vector<std::string> calls;
+    // Names are string constants of the model: a call costs no allocation beyond the vector's.
+    std::vector<std::pair<const char*, const char*>> calls;
     std::map<std::string, std::string> throwing;   // "Class::Member" -> message
     std::string entry_text;
 };
@@ -76,6 +77,13 @@ Log& log() {
 const RtType* find_type(const std::string& full_name) {
     auto it = types().find(full_name);
     return it == types().end() ? nullptr : &it->second;
+}
+
+const RtType* add_type(const std::string& full_name, const char* base, bool value_type) {
+    auto it = types().find(full_name);
+    if (it != types().end()) return &it->second;
+    const RtType* b = base != nullptr ? find_type(base) : nullptr;
+    return &types().emplace(full_name, RtType{full_name, key_of(full_name), b, value_type}).first->second;
 }
 
 bool is_assignable(const RtType* type, const RtType* target) {
@@ -130,9 +138,9 @@ void raise_managed(const std::string& type_name, const std::string& message) {
 }
 
 bool enter(const char* type, const char* member) {
-    std::string name = std::string(type) + "::" + member;
-    log().calls.push_back(name);
-    auto it = log().throwing.find(name);
+    log().calls.emplace_back(type, member);
+    if (log().throwing.empty()) return true;
+    auto it = log().throwing.find(std::string(type) + "::" + member);
     if (it == log().throwing.end()) return true;
     raise_managed("System.InvalidOperationException", it->second);
     return false;
@@ -148,7 +156,7 @@ STANDIN_EXPORT int64_t vextra_standin_live_handles() { return live_handles(); }
 STANDIN_EXPORT int vextra_standin_call_log_size() { return static_cast<int>(log().calls.size()); }
 STANDIN_EXPORT const char* vextra_standin_call_log_entry(int index) {
     if (index < 0 || static_cast<size_t>(index) >= log().calls.size()) return nullptr;
-    log().entry_text = log().calls[index];
+    log().entry_text = std::string(log().calls[index].first) + "::" + log().calls[index].second;
     return log().entry_text.c_str();
 }
 STANDIN_EXPORT void vextra_standin_clear_call_log() { log().calls.clear(); }

@@ -20,6 +20,9 @@ struct RtType {
 // Known run-time types by full name ("Vextra.Diagram.X"); null when unknown.
 const RtType* find_type(const std::string& full_name);
 bool is_assignable(const RtType* type, const RtType* target);
+// Adds a run-time type unless one of that name is known (the known one stays); the base, when
+// given, must be known already. Returns the type of that name.
+const RtType* add_type(const std::string& full_name, const char* base, bool value_type);
 
 struct Object {
     explicit Object(const RtType* t) : type(t) {}
@@ -31,6 +34,7 @@ struct Object {
     int32_t hash = 0;
     bool disposed = false;
     PyObject* held = nullptr;      // a kept Python object, strongly referenced
+    std::shared_ptr<void> state;   // the interop model's own data (property values, items)
 };
 
 // Handles: every handle owns one reference to its object; several handles may share an object.
@@ -44,7 +48,7 @@ int64_t live_handles();
 // Reports a managed exception through the module's exception callback.
 void raise_managed(const std::string& type_name, const std::string& message);
 
-// Logs "Class::Member"; false (with the exception raised) when a test made the member throw.
+// Logs "Class::Member" (both names string constants); false (with the exception raised) when a test made the member throw.
 bool enter(const char* type, const char* member);
 
 }  // namespace standin::model

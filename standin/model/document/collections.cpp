@@ -1,0 +1,97 @@
+// Collections of the document: the members every collection inherits (count, clear, existence
+// by index) and add and remove of the typed collections, over the items the generated indexer
+// defaults read.
+#include "standin/classes.h"
+
+namespace standin::model {
+namespace {
+
+const Acc kCount = {&c_E5226ADC, "get_Count", nullptr, false};
+const Acc kClear = {&c_E5226ADC, "call_000_Clear", nullptr, false};
+const Acc kIsExist = {&c_E5226ADC, "call_000_IsExist", nullptr, false};
+
+std::vector<Value>* items(const Acc& a, void* self) {
+    auto obj = target_of(a, self);
+    return obj ? &state_of(*obj).items : nullptr;
+}
+
+int32_t count(void* self) {
+    auto* v = items(kCount, self);
+    return v ? static_cast<int32_t>(v->size()) : 0;
+}
+
+void clear(void* self) {
+    if (auto* v = items(kClear, self)) v->clear();
+}
+
+uint8_t is_exist(void* self, int32_t index) {
+    auto* v = items(kIsExist, self);
+    return v && index >= 0 && static_cast<size_t>(index) < v->size();
+}
+
+// Add and Remove of one typed collection class.
+template <const Cls* C>
+struct Typed {
+    static constexpr Acc add_acc = {C, "call_000_Add", nullptr, false};
+    static constexpr Acc remove_acc = {C, "call_000_Remove", nullptr, false};
+
+    // The item's position.
+    static int32_t add(void* self, void* item) {
+        auto* v = items(add_acc, self);
+        if (!v) return 0;
+        if (item == nullptr) {
+            raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'item')");
+            return 0;
+        }
+        Value n;
+        n.ref = deref(item);
+        if (!n.ref) return 0;
+        n.kind = Value::Ref;
+        v->push_back(std::move(n));
+        return static_cast<int32_t>(v->size() - 1);
+    }
+
+    static void remove(void* self, void* item) {
+        auto* v = items(remove_acc, self);
+        if (!v || item == nullptr) return;
+        auto obj = deref(item);
+        for (auto it = v->begin(); obj && it != v->end(); ++it)
+            if (it->kind == Value::Ref && it->ref == obj) {
+                v->erase(it);
+                return;
+            }
+    }
+};
+
+#define VEXTRA_TYPED_COLLECTION(c)                                           \
+    VEXTRA_STANDIN_MEMBER(c.binding_class, "call_000_Add", Typed<&c>::add); \
+    VEXTRA_STANDIN_MEMBER(c.binding_class, "call_000_Remove", Typed<&c>::remove)
+
+VEXTRA_TYPED_COLLECTION(c_FB4C59F5);   // DataConnectionCollection
+VEXTRA_TYPED_COLLECTION(c_E2BFB93E);   // DataRecordSetCollection
+VEXTRA_TYPED_COLLECTION(c_73101190);   // DataColumnCollection
+VEXTRA_TYPED_COLLECTION(c_FB6F516E);   // CustomPropCollection
+VEXTRA_TYPED_COLLECTION(c_4C5BEFC2);   // ColorEntryCollection
+
+// The connection whose ID is `id`, or null.
+const Acc kGetConnection = {&c_FB4C59F5, "call_000_GetDataConnection", nullptr, false};
+void* get_data_connection(void* self, uint32_t id) {
+    auto* v = items(kGetConnection, self);
+    if (!v) return nullptr;
+    for (const Value& item : *v)
+        if (item.kind == Value::Ref) {
+            auto& props = state_of(*item.ref).props;
+            auto p = props.find("ID");
+            if (p != props.end() && p->second.kind == Value::Int && p->second.i == id)
+                return handle_to(item.ref);
+        }
+    return nullptr;
+}
+
+VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "get_Count", count);
+VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "call_000_Clear", clear);
+VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "call_000_IsExist", is_exist);
+VEXTRA_STANDIN_MEMBER(c_FB4C59F5.binding_class, "call_000_GetDataConnection", get_data_connection);
+
+}  // namespace
+}  // namespace standin::model

@@ -1,0 +1,180 @@
+// The interop model behind the generated stand-in functions: per-object property values and
+// items, the value records the module passes, and the default behaviours that every generated
+// function is a one-line call of. Hand-written behaviour (standin/model/document/) uses the same
+// state, so defaults and hand-written members see one object model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "standin/model/registry.h"
+#include "standin/model/runtime/objects.h"
+
+namespace standin::model {
+
+// Records the module passes (same layouts as its own).
+struct BytesArg {
+    uint32_t acquired;
+    int32_t length;   // -1: null array
+    void* data;
+};
+struct VariantArg {
+    int32_t code;     // 0 object handle, 1 struct handle, 2 a Python object (a file object)
+    void* value;
+};
+struct ObjectOutArg {
+    void* handle;
+    int64_t type_key;
+};
+struct CollectionArg {
+    uint32_t kind;    // 0 object handle, 1 struct handle, 2 a Python object
+    void* value;
+    int64_t type_key;
+};
+struct ColorRecord { alignas(8) unsigned char data[8]; };
+struct RectRecord { alignas(16) unsigned char data[32]; };
+
+// One stored value. Unset reads as the kind's default; Null is a null reference, kept apart
+// from an empty string or array.
+struct Value {
+    enum Kind : uint8_t { Unset, Null, Int, Real, Text, Blob, Stamp, Ref, PyRef };
+    Kind kind = Unset;
+    int64_t i = 0;
+    double d = 0.0;
+    int64_t stamp[2] = {0, 0};
+    std::u16string text;
+    std::vector<uint8_t> blob;       // bytes, and the fixed records (guid, colour, rectangle)
+    std::shared_ptr<Object> ref;     // Ref: a model object; PyRef: a holder of a Python object
+
+    bool is_null() const { return kind == Null || kind == Unset; }
+};
+
+struct State {
+    std::map<std::string, Value> props;   // by managed property name
+    std::vector<Value> items;             // collections
+};
+
+// The state of an object, made on first use.
+State& state_of(Object& obj);
+
+// A managed class of the interop assembly and the run-time type of its instances.
+struct Cls {
+    const char* binding_class;    // "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Diagram_E655054E"
+    const char* full_name;        // "Vextra.Diagram.Diagram"
+    mutable const RtType* cached = nullptr;
+    const RtType* type() const;   // looked up once
+};
+
+// One member: its class, binding name and (for accessors) the managed property name.
+struct Acc {
+    const Cls* cls;
+    const char* member;
+    const char* prop;
+    bool is_static;
+};
+
+// Logs the call and answers a test's injected exception (false: raised).
+bool enter(const Acc& a);
+// The live object of an instance member: null with a managed exception for a null, released or
+// disposed handle.
+std::shared_ptr<Object> self_of(void* handle);
+// Logs, then the object whose property state an accessor uses (the class's own for statics).
+std::shared_ptr<Object> target_of(const Acc& a, void* self);
+// The stored value of a property (created Unset).
+Value& slot(Object& obj, const char* prop);
+
+std::shared_ptr<Object> make_object(const RtType* type);
+void* handle_to(const std::shared_ptr<Object>& obj);   // null for null
+std::shared_ptr<Object> object_of_handle(void* handle); // null handle: null, no exception
+
+// Conversions between the module's records and values.
+Value text_value(const StringArg* arg);
+Value bytes_value(const BytesArg* arg);
+PyObject* py_text(const Value& v);         // None for null
+PyObject* py_bytes(const Value& v);        // a bytearray, None for null
+PyObject* py_bytes(const void* data, int32_t count);
+
+// ---- defaults, one per binding shape ---------------------------------------------------------
+
+void* construct(const Acc& a);
+bool call(const Acc& a, void* self);              // instance or static method without result
+void* call_obj(const Acc& a, void* self, const Cls& result);
+void call_ifc(const Acc& a, void* self, const Cls& result, ObjectOutArg* out);
+PyObject* call_text(const Acc& a, void* self);
+PyObject* call_bytes(const Acc& a, void* self);
+PyObject* call_none(const Acc& a, void* self);
+
+template <typename T>
+T get_num(const Acc& a, void* self) {
+    auto obj = target_of(a, self);
+    if (!obj) return T();
+    const Value& v = slot(*obj, a.prop);
+    return v.kind == Value::Real ? static_cast<T>(v.d) : static_cast<T>(v.i);
+}
+template <typename T>
+void set_num(const Acc& a, void* self, T value) {
+    auto obj = target_of(a, self);
+    if (!obj) return;
+    Value& v = slot(*obj, a.prop);
+    v = Value();
+    if (std::is_floating_point<T>::value) {
+        v.kind = Value::Real;
+        v.d = static_cast<double>(value);
+    } else {
+        v.kind = Value::Int;
+        v.i = static_cast<int64_t>(value);
+    }
+}
+PyObject* get_text(const Acc& a, void* self);
+void set_text(const Acc& a, void* self, const StringArg* value);
+PyObject* get_bytes(const Acc& a, void* self);
+void set_bytes(const Acc& a, void* self, const BytesArg* value);
+void get_stamp(const Acc& a, void* self, int64_t* out);
+void set_stamp(const Acc& a, void* self, int64_t ticks);
+void get_record(const Acc& a, void* self, void* out, size_t size);
+void set_record(const Acc& a, void* self, const void* value, size_t size);
+// Class-typed: a read-only property (or a collection) makes its child once, so every read
+// gives the same object; a writable one is null until set.
+void* get_obj(const Acc& a, void* self, const Cls& type, bool make_child);
+void set_obj(const Acc& a, void* self, void* handle);
+void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out);
+void set_ifc(const Acc& a, void* self, const VariantArg* value);
+void get_coll(const Acc& a, void* self, CollectionArg* out);
+void set_coll(const Acc& a, void* self, const VariantArg* value);
+
+int32_t item_get(const Acc& a, void* self, int32_t index, void** out);
+int32_t item_get(const Acc& a, void* self, int32_t index, double* out);
+int32_t item_set(const Acc& a, void* self, int32_t index, void* value);
+int32_t item_set(const Acc& a, void* self, int32_t index, double value);
+
+bool assignable(const Acc& a, void* handle);
+bool assignable(const Acc& a, const VariantArg* value);
+
+// Enumeration members: their position until real values are registered over them.
+template <int N>
+int32_t position() {
+    return N;
+}
+
+// A generated table of defaults, registered when the assembly loads.
+struct DefaultRow {
+    const char* binding_class;
+    const char* member;
+    void* fn;
+};
+struct TypeRow {
+    const char* full_name;
+    const char* base;   // null: System.Object
+};
+struct DefaultTable {
+    DefaultTable(const DefaultRow* rows, size_t n);
+};
+struct TypeTable {
+    TypeTable(const TypeRow* rows, size_t n);
+};
+
+}  // namespace standin::model
