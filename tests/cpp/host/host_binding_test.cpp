@@ -30,12 +30,12 @@ ChildRun bind_services(const std::map<std::string, std::string>& extra_env,
         HostEnvironment::instance("3.1", false, "vextra", "diagram", nullptr, nullptr);
         ExchangeHost* exchange = ExchangeHost::get_instance();
         report("exchange_ok", exchange->initialize(kAssembly) ? "yes" : "no");
-        report("exchange_error", exchange->get_error_msg());
+        report("exchange_error", exchange->error_msg());
         report("exchange_slots", bound_slots([](int i) { return ExchangeHost::get_instance()->slot(i); },
                                              ExchangeHost::kSlotCount));
         ObjectHost* objects = ObjectHost::get_instance();
         report("objects_not_valid", objects->is_not_valid() ? "yes" : "no");
-        report("objects_error", objects->get_error_msg());
+        report("objects_error", objects->error_msg());
         report("objects_slots", bound_slots([](int i) { return ObjectHost::get_instance()->slot(i); },
                                             ObjectHost::kSlotCount));
         return 0;
