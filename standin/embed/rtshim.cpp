@@ -68,7 +68,8 @@ int parse_status(const std::string& text) {
     return static_cast<int>(static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 0)));
 }
 
-// VEXTRA_STANDIN_WITHHOLD="Type::Member=status;Type=status": the status is optional.
+// VEXTRA_STANDIN_WITHHOLD="Type::Member=status;Type=status": the status is optional (0 or none:
+// member / class not found).
 void read_withheld(const char* spec) {
     for (const auto& entry : split(spec, ';')) {
         if (entry.empty()) continue;
