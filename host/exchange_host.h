@@ -5,6 +5,7 @@
 #include <string>
 
 struct VariantArg;
+class HostEnvironment;
 
 class ExchangeHost {
 public:
@@ -23,7 +24,10 @@ public:
     // Binds the fourteen members in order, stopping at the first that fails.
     bool initialize(const char* assembly_name);
     const char* get_assembly_name() const { return assembly; }
-    const std::string& get_error_msg() const { return error_msg; }
+    // The binding-failure text; empty while nothing failed.
+    const std::string& error_msg() const { return error_text; }
+    // Older name of error_msg(), still read by the start-up code.
+    const std::string& get_error_msg() const { return error_text; }
 
     // The managed type's full name (the caller deletes it), or null.
     std::u16string* get_type_name(void* handle) const { return get_type_name_fn(handle); }
@@ -55,7 +59,7 @@ public:
 
 private:
     ExchangeHost() = default;
-    bool set_method_ptr(const char* member, void** slot);
+    bool set_method_ptr(const HostEnvironment& host, const char* member, void** slot);
 
     GetTypeNameFn get_type_name_fn = nullptr;
     SetCallbackFn set_exception_callback_fn = nullptr;
@@ -72,5 +76,5 @@ private:
     InitServicesFn init_services_fn = nullptr;
     BoxStcTargetFn box_stc_target_fn = nullptr;
     const char* assembly = nullptr;
-    std::string error_msg;
+    std::string error_text;
 };

@@ -10,19 +10,19 @@ ObjectHost* ObjectHost::get_instance() {
 }
 
 ObjectHost::ObjectHost() : assembly(ExchangeHost::get_instance()->get_assembly_name()) {
-    set_method_ptr("ToStringOfObj", method_slot(to_string_of_obj_fn)) &&
-        set_method_ptr("ToStringOfStc", method_slot(to_string_of_stc_fn)) &&
-        set_method_ptr("GetHashOfObj", method_slot(get_hash_of_obj_fn)) &&
-        set_method_ptr("GetHashOfStc", method_slot(get_hash_of_stc_fn)) &&
-        set_method_ptr("IsEqualsOfObj", method_slot(is_equals_of_obj_fn)) &&
-        set_method_ptr("IsEqualsOfStc", method_slot(is_equals_of_stc_fn)) &&
-        set_method_ptr("Dispose", method_slot(dispose_fn));
+    const HostEnvironment& host =
+        *HostEnvironment::instance(nullptr, false, nullptr, nullptr, nullptr, nullptr);
+    set_method_ptr(host, "ToStringOfObj", method_slot(to_string_of_obj_fn)) &&
+        set_method_ptr(host, "ToStringOfStc", method_slot(to_string_of_stc_fn)) &&
+        set_method_ptr(host, "GetHashOfObj", method_slot(get_hash_of_obj_fn)) &&
+        set_method_ptr(host, "GetHashOfStc", method_slot(get_hash_of_stc_fn)) &&
+        set_method_ptr(host, "IsEqualsOfObj", method_slot(is_equals_of_obj_fn)) &&
+        set_method_ptr(host, "IsEqualsOfStc", method_slot(is_equals_of_stc_fn)) &&
+        set_method_ptr(host, "Dispose", method_slot(dispose_fn));
 }
 
-bool ObjectHost::set_method_ptr(const char* member, void** slot) {
-    const HostEnvironment* host =
-        HostEnvironment::instance(nullptr, false, nullptr, nullptr, nullptr, nullptr);
-    if (bind_method_ptr(host, assembly, kTypeName, member, slot, error_msg)) return true;
+bool ObjectHost::set_method_ptr(const HostEnvironment& host, const char* member, void** slot) {
+    if (bind_method_ptr(&host, assembly, kTypeName, member, slot, error_text)) return true;
     not_valid = true;
     return false;
 }

@@ -7,6 +7,7 @@
 
 struct _object;
 typedef struct _object PyObject;
+class HostEnvironment;
 
 class ObjectHost {
 public:
@@ -21,7 +22,10 @@ public:
     static ObjectHost* get_instance();
 
     bool is_not_valid() const { return not_valid; }
-    const std::string& get_error_msg() const { return error_msg; }
+    // The binding-failure text; empty while nothing failed.
+    const std::string& error_msg() const { return error_text; }
+    // Older name of error_msg(), still read by the start-up code.
+    const std::string& get_error_msg() const { return error_text; }
 
     // 1: *out holds a new str; anything else: no string.
     int32_t to_string_of_obj(void* handle, PyObject** out) const { return to_string_of_obj_fn(handle, out); }
@@ -37,7 +41,7 @@ public:
 
 private:
     ObjectHost();
-    bool set_method_ptr(const char* member, void** slot);
+    bool set_method_ptr(const HostEnvironment& host, const char* member, void** slot);
 
     ToStringFn to_string_of_obj_fn = nullptr;
     ToStringFn to_string_of_stc_fn = nullptr;
@@ -48,5 +52,5 @@ private:
     DisposeFn dispose_fn = nullptr;
     const char* assembly = nullptr;
     bool not_valid = false;
-    std::string error_msg;
+    std::string error_text;
 };

@@ -31,8 +31,7 @@ struct State {
     std::mutex mutex;
     // Faults, from the environment.
     std::vector<Withheld> withheld;
-    bool initialize_status_set = false;
-    int initialize_status = 0;
+    int initialize_status = 0;  // 0: none injected
     bool load_fails = false;
     // Runtime and domain.
     void* runtime = nullptr;
@@ -70,7 +69,8 @@ int parse_status(const std::string& text) {
     return static_cast<int>(static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 0)));
 }
 
-// VEXTRA_STANDIN_WITHHOLD="Type::Member=status;Type=status": the status is optional.
+// VEXTRA_STANDIN_WITHHOLD="Type::Member=status;Type=status": the status is optional (0 or none:
+// member / class not found).
 void read_withheld(const char* spec) {
     for (const auto& entry : split(spec, ';')) {
         if (entry.empty()) continue;
@@ -80,8 +80,10 @@ void read_withheld(const char* spec) {
         const auto colons = name.find("::");
         withheld.type = name.substr(0, colons);
         withheld.member = colons == std::string::npos ? std::string() : name.substr(colons + 2);
-        withheld.status = equals != std::string::npos ? parse_status(entry.substr(equals + 1))
-                          : withheld.member.empty()   ? standin::kStatusClassNotFound
+        withheld.status = equals != std::string::npos ? parse_status(entry.substr(equals + 1)) : 0;
+        // A withheld member never binds: 0 would tell the host that *out holds a pointer.
+        if (withheld.status == kStatusOk)
+            withheld.status = withheld.member.empty() ? standin::kStatusClassNotFound
                                                       : standin::kStatusMemberNotFound;
         state().withheld.push_back(withheld);
     }
@@ -90,10 +92,8 @@ void read_withheld(const char* spec) {
 __attribute__((constructor)) void read_faults() {
     State& s = state();
     if (const char* spec = std::getenv("VEXTRA_STANDIN_WITHHOLD")) read_withheld(spec);
-    if (const char* status = std::getenv("VEXTRA_STANDIN_INITIALIZE_STATUS"); status && *status) {
-        s.initialize_status_set = true;
+    if (const char* status = std::getenv("VEXTRA_STANDIN_INITIALIZE_STATUS"); status && *status)
         s.initialize_status = parse_status(status);
-    }
     if (const char* fails = std::getenv("VEXTRA_STANDIN_LOAD_FAILS"); fails && *fails && *fails != '0')
         s.load_fails = true;
 }
@@ -154,7 +154,8 @@ STANDIN_EXPORT int rt_shim_initialize(const char* exe_path, const char* domain_n
         s.property_keys.push_back(keys[i] != nullptr ? keys[i] : "");
         s.property_values.push_back(values[i] != nullptr ? values[i] : "");
     }
-    if (s.initialize_status_set) return s.initialize_status;
+    // An injected 0 is an ordinary start: 0 promises a domain that resolves members.
+    if (s.initialize_status != kStatusOk) return s.initialize_status;
     if (s.runtime == nullptr) return standin::kStatusFailed;
     if (s.domain) return standin::kStatusAlreadyInitialized;
     for (size_t i = 0; i < s.property_keys.size(); ++i)

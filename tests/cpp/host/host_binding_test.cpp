@@ -30,12 +30,12 @@ ChildRun bind_services(const std::map<std::string, std::string>& extra_env,
         HostEnvironment::instance("3.1", false, "vextra", "diagram", nullptr, nullptr);
         ExchangeHost* exchange = ExchangeHost::get_instance();
         report("exchange_ok", exchange->initialize(kAssembly) ? "yes" : "no");
-        report("exchange_error", exchange->get_error_msg());
+        report("exchange_error", exchange->error_msg());
         report("exchange_slots", bound_slots([](int i) { return ExchangeHost::get_instance()->slot(i); },
                                              ExchangeHost::kSlotCount));
         ObjectHost* objects = ObjectHost::get_instance();
         report("objects_not_valid", objects->is_not_valid() ? "yes" : "no");
-        report("objects_error", objects->get_error_msg());
+        report("objects_error", objects->error_msg());
         report("objects_slots", bound_slots([](int i) { return ObjectHost::get_instance()->slot(i); },
                                             ObjectHost::kSlotCount));
         return 0;
@@ -102,28 +102,35 @@ TEST(HostBinding, BothServicesBindAndCallThrough) {
 TEST(HostBinding, BindingStopsAtTheFirstMissingMemberWithItsText) {
     struct Case {
         std::string name;
-        std::string withhold;
+        std::map<std::string, std::string> env;
         std::string exchange_ok, exchange_error, exchange_slots;
         std::string objects_not_valid, objects_error, objects_slots;
     };
-    const char* exchange = ExchangeHost::kTypeName;
-    const char* objects = ObjectHost::kTypeName;
+    const std::string exchange = ExchangeHost::kTypeName;
+    const std::string objects = ObjectHost::kTypeName;
+    const char* const withhold = "VEXTRA_STANDIN_WITHHOLD";
     const Case cases[] = {
-        {"nothing withheld", "", "yes", "", "11111111111111", "no", "", "1111111"},
-        {"BoxStcTarget, negative status",
-         std::string(exchange) + "::BoxStcTarget=-1", "no",
-         binding_text(exchange, "BoxStcTarget", -1), "11111111111110", "no", "", "1111111"},
+        {"nothing withheld", {}, "yes", "", "11111111111111", "no", "", "1111111"},
+        {"BoxStcTarget, negative status", {{withhold, exchange + "::BoxStcTarget=-1"}}, "no",
+         binding_text(exchange.c_str(), "BoxStcTarget", -1), "11111111111110", "no", "", "1111111"},
         {"SetPyStrBuilderCallback binds after the unraisable builder, into the slot before it",
-         std::string(exchange) + "::SetPyStrBuilderCallback=7", "no",
-         binding_text(exchange, "SetPyStrBuilderCallback", 7), "11110100000000", "no", "",
+         {{withhold, exchange + "::SetPyStrBuilderCallback=7"}}, "no",
+         binding_text(exchange.c_str(), "SetPyStrBuilderCallback", 7), "11110100000000", "no", "",
          "1111111"},
-        {"GetHashOfObj", std::string(objects) + "::GetHashOfObj", "yes", "", "11111111111111", "yes",
-         binding_text(objects, "GetHashOfObj", standin::kStatusMemberNotFound), "1100000"},
-        {"whole ObjectHost class", objects, "yes", "", "11111111111111", "yes",
-         binding_text(objects, "ToStringOfObj", standin::kStatusClassNotFound), "0000000"},
+        {"GetHashOfObj", {{withhold, objects + "::GetHashOfObj"}}, "yes", "", "11111111111111", "yes",
+         binding_text(objects.c_str(), "GetHashOfObj", standin::kStatusMemberNotFound), "1100000"},
+        {"whole ObjectHost class", {{withhold, objects}}, "yes", "", "11111111111111", "yes",
+         binding_text(objects.c_str(), "ToStringOfObj", standin::kStatusClassNotFound), "0000000"},
+        // The stand-in never reports success for what it did not do.
+        {"withheld with status 0 still fails", {{withhold, exchange + "::BoxStcTarget=0"}}, "no",
+         binding_text(exchange.c_str(), "BoxStcTarget", standin::kStatusMemberNotFound),
+         "11111111111110", "no", "", "1111111"},
+        {"injected initialize status 0 is an ordinary start",
+         {{"VEXTRA_STANDIN_INITIALIZE_STATUS", "0"}}, "yes", "", "11111111111111", "no", "",
+         "1111111"},
     };
     for (const auto& c : cases) {
-        const ChildRun run = bind_services({{"VEXTRA_STANDIN_WITHHOLD", c.withhold}});
+        const ChildRun run = bind_services(c.env);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(run.exit_code, 0) << run.err;
         EXPECT_EQ(reported(run, "exchange_ok"), c.exchange_ok);

@@ -159,24 +159,37 @@ TEST(HostStart, NetcoreFolderWithoutCandidateFallsBackToTheExecutableFolder) {
 }
 
 TEST(HostStart, DebugSwitchLoadsTheDebugTwinFromTheReleaseChosenFolder) {
-    const ChildRun run = run_in_child(standin_env(false), [] {
+    // netcore9.0 holds only the debug twin: the folder is still chosen by the release library.
+    const std::string root = make_temp_folder();
+    const char* const kDebugName = "libvextra.embed.rtshim.debug.so";
+    fs::create_directories(root + "/netcore3.1");
+    fs::create_directories(root + "/netcore9.0");
+    for (const char* file : {kLibraryName, kDebugName, "libcoreclr.so"})
+        fs::copy_file(runtime_folder() + "/" + file, root + "/netcore3.1/" + file);
+    fs::copy_file(runtime_folder() + "/" + kDebugName, root + "/netcore9.0/" + kDebugName);
+    auto env = standin_env(false);
+    env["NETCORE_WRAPPER_NETCORE_DIR_vextra"] = root;
+    const ChildRun run = run_in_child(env, [&] {
         HostEnvironment* host = start(true);
-        const std::string debug_path = runtime_folder() + "/libvextra.embed.rtshim.debug.so";
+        const std::string debug_path = root + "/netcore3.1/" + kDebugName;
         auto flavour = reinterpret_cast<int (*)()>(
             standin_symbol(debug_path, "vextra_standin_is_debug_flavour"));
+        report("runtime_dir", host->get_runtime_dir());
         report("debug_flavour", flavour ? std::to_string(flavour()) : "not loaded");
         report("release_loaded",
-               standin_symbol(runtime_folder() + "/" + kLibraryName, "rt_shim_load") ? "yes" : "no");
+               standin_symbol(root + "/netcore3.1/" + kLibraryName, "rt_shim_load") ? "yes" : "no");
         report("app_folders", host->get_app_folders());
         report("debug_loads", std::to_string(standin_call_count(debug_path, "rt_shim_load")));
         return 0;
     });
+    fs::remove_all(root);
     EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(reported(run, "runtime_dir"), root + "/netcore3.1");
     EXPECT_EQ(reported(run, "debug_flavour"), "1");
     EXPECT_EQ(reported(run, "release_loaded"), "no");
     EXPECT_EQ(reported(run, "debug_loads"), "1");
     // The assembly folders have no debug sub-folders: only the runtime folder is left.
-    EXPECT_EQ(reported(run, "app_folders"), runtime_folder());
+    EXPECT_EQ(reported(run, "app_folders"), root + "/netcore3.1");
 }
 
 TEST(HostStart, LibraryAlreadyInTheProcessIsAdoptedAndLeftRunning) {

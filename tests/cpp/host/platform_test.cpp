@@ -78,7 +78,8 @@ TEST_F(FolderScan, PassesOverVersionsWithoutTheLibraryAndNonFolders) {
     folder("netcore4.0.1", true);
     folder("NetCore5.0", true);
     std::ofstream(root + "/netcore6.0") << "a plain file";
-    EXPECT_EQ(pick(root), root + "/netcore2.1");
+    fs::create_directory_symlink(root + "/netcore2.1", root + "/netcore7.0");
+    EXPECT_EQ(pick(root), root + "/netcore2.1") << "a link to a folder is not a folder";
 }
 
 TEST_F(FolderScan, NoCandidateLeavesTheOutputAlone) {
@@ -92,6 +93,7 @@ TEST_F(FolderScan, AppFoldersAreSubdirectoriesAndWithDebugTheirDebugFolders) {
     folder("b", false);
     fs::create_directories(root + "/b/debug");
     std::ofstream(root + "/file") << "x";
+    fs::create_directory_symlink(root + "/a", root + "/link");
 
     std::vector<std::string> plain;
     pal::get_app_folders(root + "/", false, plain);

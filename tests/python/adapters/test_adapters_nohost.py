@@ -42,13 +42,7 @@ class StreamConverter(unittest.TestCase):
                 before = sys.getrefcount(obj)
                 self.assertEqual(kit.conv_stream(obj), (2, True))
                 self.assertEqual(sys.getrefcount(obj), before)   # borrowed
-        self.assertNotIn("vextra.bytepipe", sys.modules)
-        with self.assertRaises(Exception) as cm:
-            kit.conv_stream(5)
-        # Without the sibling the import error surfaces; with it, the type refusal.
-        self.assertTrue(isinstance(cm.exception, (TypeError, ImportError)), cm.exception)
-        if isinstance(cm.exception, TypeError):
-            self.assertEqual(str(cm.exception), "can't build Stream from 'int'")
+            obj.close()
 
 
 class File(io.RawIOBase):

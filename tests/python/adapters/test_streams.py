@@ -7,7 +7,7 @@ import unittest
 from vextra.bytepipe import BufferStream
 
 from support import (LIST, NOT_SEEKABLE, SHORT_READS, ManagedTestCase, args_log, calls, host, interop, managed_error,
-                     throw_off, throw_on)
+                     run_child, throw_off, throw_on)
 
 NOT_SEEKABLE_TEXT = "the operation supported only for seekable inner streams. the inner stream is not seekable"
 
@@ -164,6 +164,10 @@ class StreamConverter(ManagedTestCase):
             with self.subTest(obj=type(obj).__name__):
                 self.assertEqual(host.convert("stream", obj), expected)
         f.close()
+        code, out = run_child("import io, sys, vextra, _adapters_host as h\n"
+                              "h.convert('stream', io.BytesIO())\n"
+                              "print('vextra.bytepipe' in sys.modules)")
+        self.assertEqual((code, out.strip()), (0, "False"))
         for obj, name in ((5, "int"), (host.make(LIST, []), "vextra.diagram._bindkit._interop._IListWrapper")):
             with self.assertRaisesRegex(TypeError, r"^can't build Stream from '%s'$" % name):
                 host.convert("stream", obj)

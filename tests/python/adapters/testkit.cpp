@@ -1,6 +1,7 @@
 // _adapters_testkit: reaches the adapter runtime's converters and raw-I/O callbacks directly.
 #include <Python.h>
 #include <cstring>
+#include <string>
 
 #include "runtime/adapters/adapters.h"
 #include "runtime/callbacks/list_callbacks.h"
@@ -76,6 +77,35 @@ PyObject* oseq(PyObject*, PyObject* args) {
     return Py_BuildValue("(iO)", rc, pending);
 }
 
+// olist(name, target, index, value) -> (status, pending error type or None) for the list-table and
+// collection-table entries that take a value over (a reference is handed to them) or an index.
+PyObject* olist(PyObject*, PyObject* args) {
+    const char* name;
+    PyObject *target, *value;
+    int index;
+    if (!PyArg_ParseTuple(args, "sOiO", &name, &target, &index, &value)) return nullptr;
+    Py_INCREF(value);   // taken over by the value callbacks
+    int32_t rc;
+    std::string n = name;
+    if (n == "set_item") rc = fn_clbk_olist_set_item(target, index, value);
+    else if (n == "add") rc = fn_clbk_olist_add(target, value);
+    else if (n == "insert") rc = fn_clbk_olist_insert(target, index, value);
+    else if (n == "remove") rc = fn_clbk_olist_remove(target, value);
+    else if (n == "contains") rc = fn_clbk_olist_contains(target, value);
+    else if (n == "index_of") rc = fn_clbk_olist_index_of(target, value);
+    else {
+        Py_DECREF(value);
+        rc = n == "remove_at" ? fn_clbk_ucol_remove_at(target, index) : fn_clbk_ucol_clear(target);
+    }
+    PyObject *type = nullptr, *exc = nullptr, *tb = nullptr;
+    PyErr_Fetch(&type, &exc, &tb);
+    Py_XDECREF(exc);
+    Py_XDECREF(tb);
+    PyObject* result = Py_BuildValue("(iO)", rc, type ? type : Py_None);
+    Py_XDECREF(type);
+    return result;
+}
+
 PyObject* fast_list(PyObject*, PyObject* arg) {
     PyObject* list = nullptr;
     PyObject** items = fn_clbk_ucol_create_fast_list(static_cast<int32_t>(PyLong_AsLong(arg)), &list);
@@ -139,6 +169,7 @@ PyMethodDef methods[] = {
     {"rawio_readbyte", rawio_readbyte, METH_O, nullptr},
     {"oseq", oseq, METH_VARARGS, nullptr},
     {"fast_list", fast_list, METH_O, nullptr},
+    {"olist", olist, METH_VARARGS, nullptr},
     {"interop", interop, METH_NOARGS, nullptr},
     {"reader", reader, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr}};
