@@ -1,6 +1,5 @@
-"""What the enumeration tests compare with: the API description, the stand-in's values, and the
-enumeration classes, taken from vextra.diagram, or from the enumeration probe while the module
-does not link the generated wrappers yet."""
+"""What the enumeration tests compare with: the API description and the stand-in's values; and
+the enumeration classes of vextra.diagram."""
 import ctypes
 import json
 import os
@@ -14,7 +13,6 @@ from vxgen.model import read_api  # noqa: E402
 from vxgen.naming import constant_name  # noqa: E402
 
 ROOT = os.environ["VEXTRA_PY_ROOT"]
-VERSION = "%d.%d" % sys.version_info[:2]
 ASSEMBLY = os.path.join(ROOT, "vextra", "assemblies", "WrpInterop.Vextra.Diagram",
                         "WrpInterop.Vextra.Diagram.dll")
 # Creation order of the modules: the submodules, then the root (None).
@@ -50,36 +48,10 @@ def run_python(code, env=None):
     return json.loads(proc.stdout)
 
 
-# Import of vextra.diagram in a child; the error chain, outermost first, when it fails.
-IMPORT = r"""
-import json
-try:
-    import vextra.diagram as d
-except BaseException as exc:
-    chain = []
-    while exc is not None:
-        chain.append([type(exc).__name__, str(exc), exc.__cause__ is exc.__context__])
-        exc = exc.__cause__
-    print(json.dumps({"ok": False, "chain": chain}))
-else:
-    print(json.dumps({"ok": True, "linked": hasattr(d, "AlignNameValue")}))
-"""
 
-MODULE_LINKED = run_python(IMPORT).get("linked", False)
-
-
-def _from_module():
+def _classes():
     import vextra.diagram as d
     return {e: getattr(getattr(d, e.module) if e.module else d, e.name) for e in ENUMS}
 
 
-def _from_probe():
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(ROOT)), "tests", "py",
-                                    VERSION))
-    import vextra  # noqa: F401  (sets the runtime and assembly folders)
-    import _vextra_enum_probe as probe
-    probe.start()
-    return {e: probe.create("wrpPy_eypi_" + e.cname) for e in ENUMS}
-
-
-CLASSES = _from_module() if MODULE_LINKED else _from_probe()
+CLASSES = _classes()

@@ -5,10 +5,8 @@ import enum
 import pickle
 import unittest
 
-from support import ASSEMBLY, CLASSES, ENUMS, MODULE_LINKED, expected_members, standin_value
-
-NEEDS_MODULE = unittest.skipUnless(MODULE_LINKED, "vextra.diagram does not link the generated "
-                                                  "enumerations yet")
+import vextra.diagram as d
+from support import ASSEMBLY, CLASSES, ENUMS, expected_members, standin_value
 
 
 class EnumerationClasses(unittest.TestCase):
@@ -58,9 +56,7 @@ class EnumerationClasses(unittest.TestCase):
 
 
 class ModuleEnumerations(unittest.TestCase):
-    @NEEDS_MODULE
     def test_each_module_holds_its_enumerations(self):
-        import vextra.diagram as d
         counts = {"activexcontrols": 17, "autolayout": 2, "manipulation": 2, "printing": 0,
                   "saving": 12, "vba": 2, None: 116}
         for key, count in counts.items():
@@ -71,25 +67,21 @@ class ModuleEnumerations(unittest.TestCase):
                 self.assertEqual(found, {e.name for e in ENUMS if e.module == key})
                 self.assertEqual(len(found), count)
 
-    @NEEDS_MODULE
     def test_members_pickle(self):
         # The root's under every protocol; the submodules' from protocol 4, the first that
         # looks a class up by its qualified name.
         for e in ENUMS:
             low = 4 if e.module else 0
             cls = CLASSES[e]
+            members = list(cls.__members__.values())
             for proto in range(low, pickle.HIGHEST_PROTOCOL + 1):
-                for member in cls.__members__.values():
-                    with self.subTest(enumeration=e.dotted, protocol=proto, member=member.name):
-                        self.assertIs(pickle.loads(pickle.dumps(member, proto)), member)
+                with self.subTest(enumeration=e.dotted, protocol=proto):
+                    back = pickle.loads(pickle.dumps(members, proto))
+                    self.assertTrue(all(a is b for a, b in zip(back, members)))
+                    self.assertEqual(len(back), len(members))
 
-    @NEEDS_MODULE
     def test_members_cross_as_plain_int32(self):
-        import vextra.diagram as d
-        try:
-            entry = d.ColorEntry()
-        except Exception as exc:  # the stand-in has no default members yet
-            self.skipTest("ColorEntry cannot be made: %r" % exc)
+        entry = d.ColorEntry()
         for member in (d.BOOL.UNDEFINED, d.AlignNameValue.ALIGN_TEXT_RIGHT,
                        d.saving.PdfCompliance.PDF_A1B):
             with self.subTest(member=repr(member)):

@@ -2,7 +2,7 @@
 its class and with it the import; each case in a fresh process."""
 import unittest
 
-from support import ENUMS, MODULE_LINKED, ROOT, VERSION, run_python
+from support import ENUMS, ROOT, run_python
 
 MEMBER_NOT_FOUND = -2146233069  # the stand-in's status for a withheld member
 BINDING = ("While initializing the host for the '%s (Assembly=WrpInterop.Vextra.Diagram)' type, "
@@ -10,24 +10,16 @@ BINDING = ("While initializing the host for the '%s (Assembly=WrpInterop.Vextra.
 FINAL = "One or more errors occurred while loading the module 'vextra.diagram' (-1006)"
 CREATE = "Type initialization internal error (-1013) <%s>"
 
-# Makes the enumeration's class `attempts` times in one process, through the import of
-# vextra.diagram or, before the module links the enumerations, through the probe; prints each
-# attempt's error chain (outermost first) and the bindings the host asked the stand-in for.
+# Imports vextra.diagram `attempts` times in one process; prints each attempt's error chain
+# (outermost first) and the bindings the host has asked the stand-in for so far.
 CHILD = r"""
-import ctypes, json, os, sys
-attempts, linked, dotted, cname = %r
-runtime = os.path.join(%r, "vextra", "runtime", "netcore3.1", "libvextra.embed.rtshim.so")
-if not linked:
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(%r)), "tests", "py", %r))
-    import vextra, _vextra_enum_probe as probe
-    probe.start()
+import ctypes, json, os
+attempts, root = %r
+runtime = os.path.join(root, "vextra", "runtime", "netcore3.1", "libvextra.embed.rtshim.so")
 out = []
 for _ in range(attempts):
     try:
-        if linked:
-            import vextra.diagram
-        else:
-            probe.create("wrpPy_eypi_" + cname)
+        import vextra.diagram
         chain = None
     except BaseException as exc:
         chain = []
@@ -44,15 +36,12 @@ def enumeration(dotted):
     return next(e for e in ENUMS if e.dotted == dotted)
 
 
-def attempt(e, env, attempts=1):
-    code = CHILD % ((attempts, MODULE_LINKED, e.dotted, e.cname), ROOT, ROOT, VERSION)
-    return run_python(code, env)
+def attempt(env, attempts=1):
+    return run_python(CHILD % ((attempts, ROOT),), env)
 
 
-def expected(e, inner):
-    """The creator's own errors, under the start-up's two when the import makes the class."""
-    outer = [["ImportError", FINAL, True], ["ImportError", CREATE % e.dotted, True]]
-    return (outer if MODULE_LINKED else []) + inner
+def outer(e):
+    return [["ImportError", FINAL, True], ["ImportError", CREATE % e.dotted, True]]
 
 
 class UnbindableEnumeration(unittest.TestCase):
@@ -63,12 +52,12 @@ class UnbindableEnumeration(unittest.TestCase):
             e = enumeration(dotted)
             binding = "getsa_" + member
             with self.subTest(enumeration=dotted):
-                first, again = attempt(e, {"VEXTRA_STANDIN_WITHHOLD": "%s::%s" % (
+                first, again = attempt({"VEXTRA_STANDIN_WITHHOLD": "%s::%s" % (
                     e.managed_class, binding)}, attempts=2)
-                self.assertEqual(first["chain"], expected(e, [
+                self.assertEqual(first["chain"], outer(e) + [
                     ["ImportError", "enum type '%s' is not initialized" % dotted, True],
                     ["TypeError", BINDING % (e.managed_class, binding, MEMBER_NOT_FOUND), True],
-                ]))
+                ])
                 # A second attempt reports the same failure without binding again.
                 self.assertEqual(again["chain"], first["chain"])
                 self.assertEqual(again["binds"], first["binds"])
@@ -77,11 +66,11 @@ class UnbindableEnumeration(unittest.TestCase):
 class ThrowingGetter(unittest.TestCase):
     def test_creation_fails_with_the_managed_error(self):
         e = enumeration("vextra.diagram.CountryCode")
-        result, = attempt(e, {"VEXTRA_STANDIN_THROW": "%s::getsa_Japan=no country today" %
-                                                      e.managed_class})
+        result, = attempt({"VEXTRA_STANDIN_THROW": "%s::getsa_Japan=no country today" %
+                                                   e.managed_class})
         chain = result["chain"]
         self.assertIsNotNone(chain, "the class was made from a failed read")
-        self.assertEqual(chain[:-1], expected(e, []))
+        self.assertEqual(chain[:-1], outer(e))
         kind, text, _ = chain[-1]
         self.assertEqual(kind, "RuntimeError")
         self.assertIn("no country today", text)
