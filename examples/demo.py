@@ -1,5 +1,5 @@
 """A small tour of vextra.diagram: the module tree and its versions."""
-import types
+import enum
 
 import vextra.diagram as vd
 
@@ -7,12 +7,13 @@ print("imported", vd.__name__, "from", vd.__file__)
 print("version", vd.VERSION, "- accepted by modules that reference", vd._BACKWARD_COMPATIBILITY_THRESHOLD, "or later")
 
 
-def public_names(module):
-    return sorted(n for n, v in vars(module).items()
-                  if not n.startswith("_") and not isinstance(v, types.ModuleType))
+def census(module):
+    types = [v for n, v in vars(module).items() if isinstance(v, type) and not n.startswith("_")]
+    enums = sum(1 for t in types if issubclass(t, enum.IntEnum))
+    return len(types) - enums, enums
 
 
-print("  %-34s %3d names" % (vd.__name__, len(public_names(vd))))
-for name in ("activexcontrols", "autolayout", "manipulation", "printing", "saving", "vba"):
-    sub = getattr(vd, name)
-    print("  %-34s %3d names" % (sub.__name__, len(public_names(sub))))
+for module in [vd] + [getattr(vd, n) for n in ("activexcontrols", "autolayout", "manipulation",
+                                               "printing", "saving", "vba")]:
+    print("  %-34s %3d classes %3d enumerations" % ((module.__name__,) + census(module)))
+print("  for example", vd.AlignNameValue.ALIGN_TEXT_CENTER, "=", int(vd.AlignNameValue.ALIGN_TEXT_CENTER))
