@@ -1,5 +1,8 @@
-"""A small tour of vextra.diagram: the module tree and its versions."""
+"""A small tour of vextra.diagram: the module tree, its versions and a document round trip."""
 import enum
+import io
+import os
+import tempfile
 
 import vextra.diagram as vd
 
@@ -16,4 +19,15 @@ def census(module):
 for module in [vd] + [getattr(vd, n) for n in ("activexcontrols", "autolayout", "manipulation",
                                                "printing", "saving", "vba")]:
     print("  %-34s %3d classes %3d enumerations" % ((module.__name__,) + census(module)))
-print("  for example", vd.AlignNameValue.ALIGN_TEXT_CENTER, "=", int(vd.AlignNameValue.ALIGN_TEXT_CENTER))
+
+# A document goes out and comes back, once through a file and once through a Python stream.
+with tempfile.TemporaryDirectory() as folder, vd.Diagram() as doc:
+    doc.document_props.title = "Quarterly plan"
+    path = os.path.join(folder, "plan.vsdx")
+    doc.save(path, vd.SaveFileFormat.VSDX)
+    stream = io.BytesIO()
+    doc.save(stream, vd.SaveFileFormat.VSDX)
+    stream.seek(0)
+    print("saved to a file (%d bytes) and to a stream (%d bytes)" % (os.path.getsize(path), len(stream.getvalue())))
+    print("title read back: from the file %r, from the stream %r" % (
+        vd.Diagram(path).document_props.title, vd.Diagram(stream).document_props.title))
