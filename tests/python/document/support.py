@@ -30,6 +30,10 @@ def calls():
     return [_lib.vextra_standin_call_log_entry(i).decode() for i in range(_lib.vextra_standin_call_log_size())]
 
 
+def clear_log():
+    _lib.vextra_standin_clear_call_log()
+
+
 def called(cls, member):
     return calls().count(cls + "::" + member)
 

@@ -7,7 +7,7 @@ import uuid
 
 import vextra.diagram as vd
 
-from support import (COLLECTION, DATA_RECORD_SET, DIAGRAM, DocTestCase, called, calls,
+from support import (COLLECTION, DATA_RECORD_SET, DIAGRAM, DocTestCase, called, calls, clear_log,
                      item_status, skip_out_records, throw_off, throw_on)
 
 
@@ -36,12 +36,13 @@ class Overloads(DocTestCase):
             self.assertIsInstance(messages, list)
             self.assertEqual(len(messages), forms)
             self.assertTrue(all(isinstance(m, str) and m for m in messages), messages)
+        clear_log()
         with self.assertRaises(TypeError) as cm:
             vd.Diagram(5)
         first, second = cm.exception.args[0][:2]
         self.assertIn("0", first)                        # the parameterless form
         self.assertEqual(second, "can't build String from 'int'")
-        self.assertFalse([c for c in calls() if "::ctor_" in c])
+        self.assertEqual(calls(), [])                    # no form reached the managed side
 
     def test_positions_and_keywords_select_the_same_form(self):
         cases = [
@@ -192,10 +193,11 @@ class Properties(DocTestCase):
         self.assertIsNone(d.interrupt_monitor)
 
     def test_static_fields_are_read_each_time(self):
-        before = len(calls())
+        info = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_BuildVer_51ABC014::"
         values = [vd.BuildVersionInfo.PRODUCT, vd.BuildVersionInfo().PRODUCT]
         self.assertEqual(values[0], values[1])
-        self.assertEqual(len(calls()) - before, 3)   # two reads and the constructor
+        self.assertEqual([c for c in calls() if c.startswith(info)],
+                         [info + "getsa_Product", info + "ctor_000_BuildVersionInfo", info + "getsa_Product"])
         self.assertEqual([type(getattr(vd.BuildVersionInfo, n)) for n in
                           ("ASSEMBLY_VERSION", "FILE_VERSION", "PRODUCT")], [str] * 3)
 

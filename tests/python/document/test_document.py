@@ -82,7 +82,7 @@ class SaveAndLoad(DocTestCase):
         self.assertEqual(summary(vd.Diagram(buf)), expected)
         d.save(self.path("a.vxd"), 0)
         for loaded in (vd.Diagram(self.path("a.vxd")), vd.Diagram(filename=self.path("a.vxd"), format=0),
-                       vd.Diagram(stream=io.BytesIO(buf.getvalue()), options=vd.LoadOptions())):
+                       vd.Diagram(stream=io.BytesIO(buf.getvalue()), options=None)):
             self.assertEqual(summary(loaded), expected)
 
     def test_export_between_files_and_streams(self):

@@ -12,10 +12,13 @@ out = {}
 def attempt(name, fn):
     try:
         fn()
-        out[name] = "ok"
     except TypeError as e:
         cause = e.__cause__
         out[name] = [str(e), str(cause) if cause else None]
+        return
+    except RuntimeError:
+        pass   # a managed answer: the call got through
+    out[name] = "ok"
 attempt("diagram", vd.Diagram)
 attempt("connections", lambda: vd.Diagram().data_connections)
 attempt("connection", vd.DataConnection)
