@@ -20,7 +20,7 @@
 #include "runtime/generic/generic.h"
 #include "runtime/protocol/descriptors.h"
 #include "vx_host_proxy.h"
-#include "vx_pending_capsules.h"
+#include "module/converter_capsules.h"
 
 #define VX_H(self) (reinterpret_cast<PyClrObject*>(self)->handle)
 

@@ -1,6 +1,7 @@
 """The list protocol of the list, array-list and collection-base adapters over managed lists,
 against Python's own list where the two agree and against the adapters' own rules where not."""
 import operator
+import sys
 import unittest
 
 from support import (ARRAY, ARRAYLIST, COLBASE, LIST, ManagedTestCase, args_log, calls, clear_logs, decline, host,
@@ -238,6 +239,26 @@ class ArgumentsPassed(ManagedTestCase):
         l.insert(2 ** 40, 0)
         l.insert(-2 ** 40, 0)
         self.assertEqual(args_log("Insert"), ["(2147483647)", "(-2147483648)"])
+
+    def test_sizes_beyond_what_can_cross(self):
+        class Huge:
+            """A sequence claiming more items than any list can hold."""
+
+            def __init__(self, n):
+                self.n = n
+
+            def __len__(self):
+                return self.n
+
+            def __getitem__(self, i):
+                raise AssertionError("no item may be read")
+
+        l = host.make(ARRAYLIST, [1])
+        with self.assertRaisesRegex(OverflowError, "count too big to convert to 'Int32'"):
+            l.extend(Huge(2 ** 31))
+        self.assertEqual((args_log("EnsureCapacity"), calls("Add")), ([], 0))
+        with self.assertRaises(MemoryError):
+            l + Huge(sys.maxsize)
 
     def test_pop_arguments(self):
         l = host.make(LIST, [1, 2, 3])
