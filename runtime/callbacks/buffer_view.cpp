@@ -19,6 +19,11 @@ PyTypeObject PyShlBufferView_Type = make_view_type();
 
 int wrpPye_tybm_bf_getbuffer(PyObject* self, Py_buffer* view, int flags) {
     auto* v = reinterpret_cast<PyShlBufferView*>(self);
+    if (v->buffer == nullptr) {
+        PyErr_SetString(PyExc_BufferError, "the buffer is no longer available");
+        if (view != nullptr) view->obj = nullptr;
+        return -1;
+    }
     return PyBuffer_FillInfo(view, self, v->buffer, static_cast<Py_ssize_t>(v->length), v->readonly, flags);
 }
 
@@ -30,4 +35,10 @@ PyObject* fn_create_shlbuffer_view(void* buffer, Py_ssize_t length, int readonly
     v->length = length;
     v->readonly = readonly;
     return reinterpret_cast<PyObject*>(v);
+}
+
+void fn_detach_shlbuffer_view(PyObject* view) {
+    auto* v = reinterpret_cast<PyShlBufferView*>(view);
+    v->buffer = nullptr;
+    v->length = 0;
 }

@@ -14,6 +14,8 @@ int32_t transfer(PyObject* file, PyObject* method, void* data, int32_t count, in
     PyObject* view = fn_create_shlbuffer_view(data, count, readonly);
     if (view == nullptr) return -1;
     PyObject* result = PyObject_CallMethodObjArgs(file, method, view, nullptr);
+    // A callee that kept the view must not reach the caller's memory after the call.
+    fn_detach_shlbuffer_view(view);
     Py_DECREF(view);
     if (result == nullptr) return -1;
     int32_t n = 0;
@@ -64,9 +66,20 @@ PyObject* seek_call(PyObject* file, int64_t offset, int32_t whence) {
 
 }  // namespace
 
+// A count outside 0..count would make the managed caller read or skip memory it does not own.
+static int32_t checked_count(int32_t n, int32_t count, const char* method) {
+    if (n == kNoResult) return 0;
+    if (n == -1 && PyErr_Occurred()) return -1;
+    if (n < 0 || n > count) {
+        PyErr_Format(PyExc_OSError, "%s() returned invalid length %d (should have been between 0 and %d)", method, n,
+                     count);
+        return -1;
+    }
+    return n;
+}
+
 int32_t fn_clbk_rawio_write(PyObject* file, const void* data, int32_t count) {
-    int32_t n = transfer(file, PyWrpIdRawIo_Write, const_cast<void*>(data), count, 1);
-    return n == kNoResult ? 0 : n;
+    return checked_count(transfer(file, PyWrpIdRawIo_Write, const_cast<void*>(data), count, 1), count, "write");
 }
 
 int32_t fn_clbk_rawio_write_byte(PyObject* file, int32_t value) {
@@ -75,8 +88,7 @@ int32_t fn_clbk_rawio_write_byte(PyObject* file, int32_t value) {
 }
 
 int32_t fn_clbk_rawio_read(PyObject* file, void* data, int32_t count) {
-    int32_t n = transfer(file, PyWrpIdRawIo_ReadInto, data, count, 0);
-    return n == kNoResult ? 0 : n;
+    return checked_count(transfer(file, PyWrpIdRawIo_ReadInto, data, count, 0), count, "readinto");
 }
 
 int32_t fn_clbk_rawio_readbyte(PyObject* file) {

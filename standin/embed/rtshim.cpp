@@ -47,9 +47,10 @@ struct State {
     std::vector<std::string> property_values;
 };
 
+// Never destroyed: the host's own singleton is made before the first call here and shuts the
+// domain down from its destructor at exit, after a static State would already be gone.
 State& state() {
-    // Never destroyed: the host may still call in from its own destructor at process exit.
-    static State* s = new State();
+    static State* s = new State;
     return *s;
 }
 
