@@ -299,12 +299,15 @@ PyObject* set_marks(PyObject*, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// The interface may be None: a null type, asked only of the ancestor mark.
 PyObject* test_marks(PyObject*, PyObject* args) {
-    PyObject* obj;
-    PyTypeObject* ifc;
-    if (!PyArg_ParseTuple(args, "OO!", &obj, &PyType_Type, &ifc)) return nullptr;
-    bool additional = fn_contains_additional_ifc_markattr(obj, ifc);
-    bool implicit = PyType_Check(obj) && fn_contains_implicit_ifc_markattr(reinterpret_cast<PyTypeObject*>(obj), ifc);
+    PyObject *obj, *arg;
+    if (!PyArg_ParseTuple(args, "OO", &obj, &arg)) return nullptr;
+    PyTypeObject* ifc = arg == Py_None ? nullptr : reinterpret_cast<PyTypeObject*>(arg);
+    if (ifc != nullptr && !PyType_Check(arg)) return PyErr_Format(PyExc_TypeError, "a type or None");
+    bool additional = ifc != nullptr && fn_contains_additional_ifc_markattr(obj, ifc);
+    bool implicit = ifc != nullptr && PyType_Check(obj) &&
+                    fn_contains_implicit_ifc_markattr(reinterpret_cast<PyTypeObject*>(obj), ifc);
     bool ancestor = fn_has_external_ancestor_markattr(obj, ifc);
     return Py_BuildValue("(OOO)", additional ? Py_True : Py_False, implicit ? Py_True : Py_False,
                          ancestor ? Py_True : Py_False);

@@ -1,26 +1,13 @@
-import gc
 import sys
 import unittest
 
-from runtime.probe import call_log, standin, start
+from runtime.probe import Baseline, call_log, standin, start
 
 rt = start()
 lib = standin()
 
 
-class HandleBaseline(unittest.TestCase):
-    """Every test leaves the stand-in's live-handle count where it found it."""
-
-    def setUp(self):
-        gc.collect()
-        self.baseline = lib.vextra_standin_live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(lib.vextra_standin_live_handles(), self.baseline)
-
-
-class WrapperSlotsTest(HandleBaseline):
+class WrapperSlotsTest(Baseline):
     def test_each_wrapper_owns_one_handle_released_once(self):
         shape = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
         self.assertIs(type(shape), rt.Shape)
@@ -76,7 +63,7 @@ class WrapperSlotsTest(HandleBaseline):
             rt.Shape()
 
 
-class ResultConversionTest(HandleBaseline):
+class ResultConversionTest(Baseline):
     def test_class_result_uses_the_declared_type(self):
         self.assertIs(type(rt.new_object("Vextra.Diagram.Shape", rt.Base)), rt.Base)
         self.assertIsNone(rt.null_result(rt.Base))
@@ -115,6 +102,41 @@ class ResultConversionTest(HandleBaseline):
                 before = sys.getrefcount(marker)
                 self.assertIs(rt.collection_result(which, 2, marker, rt.Base), marker)
                 self.assertEqual(sys.getrefcount(marker), before)
+
+    def test_struct_result_is_boxed_for_the_declared_interface(self):
+        box = "Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget"
+        free = "Vextra.BindKit.Interop.ExchangeHost::FreeInstance"
+        lib.vextra_standin_clear_call_log()
+        boxed = rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape)
+        log = call_log(lib)
+        self.assertIs(type(boxed), rt.IShape)
+        self.assertEqual(log[log.index(box):], [box, free])   # the struct handle goes once boxed
+        self.assertEqual(lib.vextra_standin_live_handles(), self.baseline + 1)
+        self.assertEqual(repr(boxed), "Vextra.Diagram.Page")
+        # A struct whose run-time type qualifies keeps its own handle: no box.
+        lib.vextra_standin_clear_call_log()
+        self.assertIs(type(rt.collection_result("wps", 1, "Vextra.Diagram.Shape", rt.IShape)), rt.Shape)
+        self.assertNotIn(box, call_log(lib))
+
+    def test_failed_box_releases_the_struct(self):
+        lib.vextra_standin_throw_on(b"Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget", b"no box")
+        try:
+            with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.InvalidOperationException\): no box$"):
+                rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape)
+        finally:
+            lib.vextra_standin_throw_on(b"Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget", None)
+
+    def test_conversions_keep_reference_counts(self):
+        marker = object()
+        scenarios = [
+            lambda: rt.new_object("Vextra.Diagram.Shape", rt.Base),
+            lambda: rt.interface_result("Vextra.Diagram.Shape", rt.IShape),
+            lambda: rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape),
+            lambda: rt.collection_result("abs", 2, marker, rt.Base),
+        ]
+        for i, scenario in enumerate(scenarios):
+            with self.subTest(scenario=i):
+                self.assertNoLeaks([marker, rt.Base, rt.Shape, rt.IShape], scenario)
 
     def test_objects_written_by_managed_code(self):
         page = rt.new_object("Vextra.Diagram.Page", rt.Base)
@@ -178,6 +200,7 @@ class MarksTest(unittest.TestCase):
         self.assertEqual(rt.test_marks(page, rt.IShape), (True, False, False))
         self.assertEqual(rt.test_marks(page, rt.Base), (False, False, True))
         self.assertEqual(rt.test_marks(rt.Shape, rt.IShape), (False, True, False))
+        self.assertEqual(rt.test_marks(rt.Shape, None), (False, False, False))   # absent mark, null ancestor
         self.assertIn(rt.IShape, rt.Page.__dict__["_additional_interfaces"])
         self.assertNotIn("_additional_interfaces", rt.Base.__dict__)
 
