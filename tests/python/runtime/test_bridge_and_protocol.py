@@ -154,6 +154,42 @@ class ErrorBridgeTest(Baseline):
         self.assertNoLeaks([error], lambda: rt.catch_text(fails))
         self.assertNoLeaks([error], lambda: rt.catch_text(functools.partial(int, "x")))
 
+    def test_reporters_texts_and_chaining(self):
+        cases = [   # (reporter and arguments, text)
+            (("module0", -1020), "Module initialization internal error (-1020)"),
+            (("module1", -1006, "saving"), "Module initialization internal error (-1006) <saving>"),
+            (("module2", -1006, "vextra.diagram", "saving"),
+             "Module initialization internal error (-1006) <vextra.diagram,saving>"),
+            (("type1", -1015, "vextra.diagram.Diagram"), "Type initialization internal error (-1015) <vextra.diagram.Diagram>"),
+            (("type2", -1014, "vextra.diagram", "vextra.diagram.Diagram"),
+             "Type initialization internal error (-1014) <vextra.diagram,vextra.diagram.Diagram>"),
+            (("pyinit", -1007, "vextra.diagram"), "One or more errors occurred while loading the module 'vextra.diagram' (-1007)"),
+            (("dependency", 0, "vextra.objtrack"), "Unable to import module dependencies. Cannot import the vextra.objtrack "
+                                                   "module. The module not found or errors occurred while initializing it."),
+            (("module", 0, "decimal"), "Unable to import the specified module decimal. The module not found or errors "
+                                       "occurred while initializing it."),
+            (("type", 0, "Decimal", "decimal"), "Unable to import the specified type Decimal from the module decimal. "
+                                                "The type not found or errors occurred while initializing it."),
+            (("capsule", 0, "vextra.rasterkit.PointF"), "can't import capsule 'vextra.rasterkit.PointF'"),
+        ]
+        for args, text in cases:
+            for pending in (None, "first"):
+                with self.subTest(reporter=args[0], pending=pending):
+                    with self.assertRaises(ImportError) as cm:
+                        rt.report(pending, *args)
+                    self.assertEqual(str(cm.exception), text)
+                    cause = cm.exception.__cause__
+                    if pending is None:
+                        self.assertIsNone(cause)
+                    else:
+                        self.assertEqual((type(cause), str(cause)), (TypeError, "first"))
+                        self.assertIs(cm.exception.__context__, cause)
+        with self.assertRaises(ImportError) as cm:
+            rt.report(None, "enum", 0, "While initializing the host ...", "vextra.diagram.AlignNameValue")
+        self.assertEqual(str(cm.exception), "enum type 'vextra.diagram.AlignNameValue' is not initialized")
+        self.assertEqual(str(cm.exception.__cause__), "While initializing the host ...")
+        self.assertIs(cm.exception.__context__, cm.exception.__cause__)
+
     def test_chain_or_format_takes_the_text_literally(self):
         with self.assertRaisesRegex(ValueError, r"^100%s %d %n$"):
             rt.chain_or_format("100%s %d %n")
@@ -275,8 +311,12 @@ class ProtocolTest(Baseline):
         with self.assertRaisesRegex(ImportError, r"not compatible with the module versions < '22.6.1.1'\. "
                                                  r"Update dendend module 'vextra.diagram' to a latest version\.$"):
             rt.import_ref_module("vextra.diagram", "sib_new", ref)
-        with self.assertRaisesRegex(ImportError, "Cannot import the sib_missing module. The module not found"):
+        with self.assertRaises(ImportError) as cm:
             rt.import_ref_module("vextra.diagram", "sib_missing", ref)
+        self.assertEqual(str(cm.exception), "Unable to import module dependencies. Cannot import the sib_missing "
+                                            "module. The module not found or errors occurred while initializing it.")
+        self.assertIsInstance(cm.exception.__cause__, ImportError)   # the interpreter's own, chained
+        self.assertIs(cm.exception.__context__, cm.exception.__cause__)
 
     def test_version_protocol_bounds_and_texts(self):
         V = rt.make_version
@@ -348,6 +388,32 @@ class ProtocolTest(Baseline):
                     rt.check_args(*args)
                 self.assertEqual(str(cm.exception), text)
         self.assertFalse(rt.check_args(1, "pop", 0, 1))
+
+    def test_argument_helpers(self):
+        class Index:
+            def __index__(self):
+                return 9
+
+        for value, expected in ((None, -7), (5, 5), (-(2 ** 63), -(2 ** 63)), (True, 1), (Index(), 9)):
+            with self.subTest(value=value):
+                self.assertEqual(rt.optional_size(value), expected)
+        with self.assertRaisesRegex(TypeError, r"^argument should be integer or None, not 'float'$"):
+            rt.optional_size(1.0)
+        with self.assertRaises(OverflowError):
+            rt.optional_size(2 ** 63)
+        for items, after in (([], [1]), ([None], [1]), ([41], [42]), ([41, "kept"], [42, "kept"])):
+            with self.subTest(items=items):
+                rt.by_ref(items)
+                self.assertEqual(items, after)
+        for value, text in (((1,), r"^argument should be empty list or list contains default value, not 'tuple'$"),
+                            (type("L", (list,), {})(), "not 'L'$")):
+            with self.assertRaisesRegex(TypeError, text):
+                rt.by_ref(value)
+        with self.assertRaisesRegex(TypeError, "^can't build 'Int32' from 'str'$"):
+            rt.by_ref(["x"])
+        self.assertEqual((rt.nullable(None), rt.nullable(7)), ((0, 0), (1, 7)))
+        with self.assertRaises(OverflowError):
+            rt.nullable(2 ** 40)
 
     def test_static_field_descriptor(self):
         holder = rt.Holder()

@@ -58,6 +58,11 @@ class WrapperSlotsTest(Baseline):
             finally:
                 del a   # the release runs while the ValueError unwinds
 
+    def test_wrapper_without_a_handle_dies_without_a_managed_call(self):
+        lib.vextra_standin_clear_call_log()
+        rt.hash_of_null()
+        self.assertEqual(call_log(lib), [])
+
     def test_construction_is_refused(self):
         with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
             rt.Shape()
@@ -191,6 +196,17 @@ class MarksTest(unittest.TestCase):
 
     def test_larger_static_wrapper_passes(self):
         self.assertEqual(rt.host_mark(rt.new_object("Vextra.Diagram.Shape", rt.Big)), (True, 0))
+
+    def test_host_mark_values(self):
+        big = rt.new_object("Vextra.Diagram.Shape", rt.Big)
+        try:
+            for value, expected in ((None, (True, 0)), (Ellipsis, (True, 1)), (5, (True, None)),
+                                    (False, (True, None)), ("None", (True, None))):
+                with self.subTest(value=value):
+                    rt.set_host_mark(rt.Big, value)
+                    self.assertEqual(rt.host_mark(big), expected)
+        finally:
+            rt.set_host_mark(rt.Big, None)
 
     def test_interface_sets_and_ancestor(self):
         page = rt.new_object("Vextra.Diagram.Page", rt.Page)
