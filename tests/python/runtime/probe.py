@@ -72,3 +72,23 @@ def _lib():
     if _the_lib is None:
         _the_lib = standin()
     return _the_lib
+
+
+class Unraisable:
+    """Collects (error, object) of what is written as unraisable inside the block (3.8 and
+    later; earlier interpreters only print it, and `seen` stays empty). Only these two are kept:
+    the hook's record is not cycle-collected and its traceback would keep the caller's frame."""
+
+    available = hasattr(sys, "unraisablehook")
+
+    def __enter__(self):
+        self.seen = []
+        if self.available:
+            self.saved = sys.unraisablehook
+            sys.unraisablehook = lambda u: self.seen.append((u.exc_value, u.object))
+        return self
+
+    def __exit__(self, *exc):
+        if self.available:
+            sys.unraisablehook = self.saved
+        return False

@@ -229,6 +229,19 @@ PyObject* held(PyObject*, PyObject* obj) {
     return fn_take_ready_py_result(result, "object");
 }
 
+// The text form called while a KeyError("entry") is pending: (text or None, the error after).
+PyObject* repr_with_pending(PyObject*, PyObject* obj) {
+    PyErr_SetString(PyExc_KeyError, "entry");
+    PyObject* text = wrapClrObject_str(obj);
+    PyObject *t, *v, *tb;
+    PyErr_Fetch(&t, &v, &tb);
+    PyErr_NormalizeException(&t, &v, &tb);
+    Py_XDECREF(t);
+    Py_XDECREF(tb);
+    return Py_BuildValue("(NN)", text != nullptr ? text : (Py_INCREF(Py_None), Py_None),
+                         v != nullptr ? v : (Py_INCREF(Py_None), Py_None));
+}
+
 PyObject* raw_handle(PyObject*, PyObject* obj) { return PyLong_FromVoidPtr(handle_of(obj)); }
 
 PyObject* hash_of_null(PyObject*, PyObject*) {
@@ -625,6 +638,7 @@ PyMethodDef methods[] = {
     FN(set_hash, METH_VARARGS),
     FN(hold, METH_VARARGS),
     FN(held, METH_O),
+    FN(repr_with_pending, METH_O),
     FN(raw_handle, METH_O),
     FN(hash_of_null, METH_NOARGS),
     FN(raise_managed, METH_VARARGS),

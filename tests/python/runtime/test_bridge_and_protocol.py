@@ -12,7 +12,7 @@ import datetime
 import decimal
 import weakref
 
-from runtime.probe import Baseline, standin, start
+from runtime.probe import Baseline, Unraisable, standin, start
 
 rt = start()
 lib = standin()
@@ -42,21 +42,16 @@ class ErrorBridgeTest(Baseline):
 
         saved = sys.modules.get("traceback")
         sys.modules["traceback"] = None
-        seen = []
-        old_hook = getattr(sys, "unraisablehook", None)
-        if old_hook:
-            sys.unraisablehook = seen.append
         try:
-            status, text = rt.catch_text(fails)
+            with Unraisable() as unraisable:
+                status, text = rt.catch_text(fails)
         finally:
             sys.modules["traceback"] = saved
-            if old_hook:
-                sys.unraisablehook = old_hook
         self.assertEqual(status, 0)
         self.assertTrue(text.startswith("ValueError: bad\n<traceback object at "), text)
-        if old_hook:
-            self.assertEqual(len(seen), 1)
-            self.assertIsInstance(seen[0].exc_value, ImportError)
+        if unraisable.available:
+            self.assertEqual(len(unraisable.seen), 1)
+            self.assertIsInstance(unraisable.seen[0][0], ImportError)
 
     def test_failing_string_builder(self):
         # A managed text the str builder cannot decode: the exception callback shows it as
@@ -112,29 +107,24 @@ class ErrorBridgeTest(Baseline):
             (raising(Unprintable()), -1, None, [OSError]),
         ]
         saved = sys.modules.get("traceback")
-        old_hook = getattr(sys, "unraisablehook", None)
         try:
             sys.modules["traceback"] = None
             for func, status, text, errors in cases:
                 with self.subTest(text=text):
-                    seen = []
-                    if old_hook:
-                        sys.unraisablehook = seen.append
-                    got_status, got_text = rt.catch_text(func)
+                    with Unraisable() as unraisable:
+                        got_status, got_text = rt.catch_text(func)
                     self.assertEqual(got_status, status)
                     if text is not None and text.endswith(tb_text):
                         self.assertTrue(got_text.startswith(text), got_text)
                     else:
                         self.assertEqual(got_text, text)
-                    if old_hook:
-                        self.assertEqual(len(seen), len(errors))
-                        for u, error in zip(seen, errors):
-                            self.assertIsInstance(u.exc_value, error)
-                        self.assertEqual({u.object for u in seen}, {"FormatCallbackException"})
+                    if unraisable.available:
+                        self.assertEqual(len(unraisable.seen), len(errors))
+                        for (error, obj), expected in zip(unraisable.seen, errors):
+                            self.assertIsInstance(error, expected)
+                            self.assertEqual(obj, "FormatCallbackException")
         finally:
             sys.modules["traceback"] = saved
-            if old_hook:
-                sys.unraisablehook = old_hook
 
     def test_format_function_that_is_not_callable(self):
         import traceback

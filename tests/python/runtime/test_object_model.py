@@ -1,7 +1,7 @@
 import sys
 import unittest
 
-from runtime.probe import Baseline, call_log, standin, start
+from runtime.probe import Baseline, Unraisable, call_log, standin, start
 
 rt = start()
 lib = standin()
@@ -40,6 +40,22 @@ class WrapperSlotsTest(Baseline):
         self.assertEqual(repr(a), "a shape \u20ac")
         rt.set_text(a, None)
         self.assertRegex(repr(a), r"^<vextra\.diagram\.Shape object at 0x[0-9a-f]+>$")
+
+    def test_text_form_keeps_an_error_pending_on_entry(self):
+        a = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
+        text, error = rt.repr_with_pending(a)
+        self.assertEqual((text, type(error), error.args), ("Vextra.Diagram.Shape", KeyError, ("entry",)))
+        member = b"Vextra.BindKit.Interop.ObjectHost::ToString"
+        lib.vextra_standin_throw_on(member, b"no text")
+        try:
+            with Unraisable() as unraisable:
+                text, error = rt.repr_with_pending(a)
+        finally:
+            lib.vextra_standin_throw_on(member, None)
+        # Its own failure is reported as unraisable; the entry error comes back.
+        self.assertEqual((text, type(error), error.args), (None, KeyError, ("entry",)))
+        if unraisable.available:
+            self.assertEqual([(type(e), o) for e, o in unraisable.seen], [(RuntimeError, "FormatCallbackException")])
 
     def test_managed_exception_in_slots(self):
         a = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
