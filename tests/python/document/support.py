@@ -1,0 +1,76 @@
+"""Shared pieces of the document tests: the stand-in's test API and a leak-checking test case."""
+import ctypes
+import gc
+import os
+import subprocess
+import sys
+import unittest
+
+import vextra.diagram as vd
+
+_ASSEMBLY = os.path.join(os.path.dirname(vd.__file__), "assemblies", "WrpInterop.Vextra.Diagram",
+                         "WrpInterop.Vextra.Diagram.dll")
+_lib = ctypes.CDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
+_lib.vextra_standin_live_handles.restype = ctypes.c_int64
+_lib.vextra_standin_call_log_entry.restype = ctypes.c_char_p
+
+# Managed classes of the interop assembly, for the call log and injected exceptions.
+DIAGRAM = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Diagram_E655054E"
+DATA_RECORD_SET = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_DataReco_5CF50F8D"
+COLLECTION = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Collecti_E53CF92E"
+
+
+def live_handles():
+    gc.collect()
+    return _lib.vextra_standin_live_handles()
+
+
+def calls():
+    """The members entered since the log was cleared, "Class::Member"."""
+    return [_lib.vextra_standin_call_log_entry(i).decode() for i in range(_lib.vextra_standin_call_log_size())]
+
+
+def clear_log():
+    _lib.vextra_standin_clear_call_log()
+
+
+def called(cls, member):
+    return calls().count(cls + "::" + member)
+
+
+def throw_on(cls, member, message="boom"):
+    _lib.vextra_standin_throw_on(("%s::%s" % (cls, member)).encode(), message.encode())
+
+
+def throw_off(cls, member):
+    _lib.vextra_standin_throw_on(("%s::%s" % (cls, member)).encode(), None)
+
+
+def item_status(status):
+    """Every indexer answers `status` without an error (0: normal)."""
+    _lib.vextra_standin_item_status(status)
+
+
+def skip_out_records(on):
+    """Getters with an out-record write nothing while on."""
+    _lib.vextra_standin_skip_out_records(1 if on else 0)
+
+
+class DocTestCase(unittest.TestCase):
+    """Each test leaves the stand-in with the live handles it found."""
+
+    def setUp(self):
+        self._baseline = live_handles()
+        _lib.vextra_standin_clear_call_log()
+
+    def tearDown(self):
+        self.assertEqual(live_handles(), self._baseline, "managed handles leaked")
+
+
+def run_child(code, env=None):
+    """Runs code in a fresh interpreter; (exit code, output)."""
+    full = dict(os.environ)
+    full.update(env or {})
+    proc = subprocess.run([sys.executable, "-c", code], env=full, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
+    return proc.returncode, proc.stdout
