@@ -52,6 +52,47 @@ typedef PyObject** vx_args_t;
 #define VX_FORWARD args, nargs, kwnames
 #define VX_GIVEN (nargs + (kwnames ? PyTuple_GET_SIZE(kwnames) : 0))
 #endif
+// A call that names each parameter exactly once (by position, or by its interned keyword) is
+// converted directly, in parameter order, with the same converters: what the parser would do,
+// without reading its format. Anything else goes to the parser, which then judges the whole
+// call itself; nothing is converted twice.
+inline bool vx_direct_tuple(const _PyArg_Parser* p, PyObject* args, PyObject* kw, int n, PyObject** v) {
+    Py_ssize_t npos = PyTuple_GET_SIZE(args);
+    Py_ssize_t nkw = kw ? PyDict_Size(kw) : 0;
+    if (npos + nkw != n || (nkw && !p->kwtuple))
+        return false;
+    for (Py_ssize_t i = 0; i < npos; ++i)
+        v[i] = PyTuple_GET_ITEM(args, i);
+    for (Py_ssize_t i = npos; i < n; ++i)
+        if (!(v[i] = PyDict_GetItem(kw, PyTuple_GET_ITEM(p->kwtuple, i))))
+            return false;
+    return true;
+}
+#if PY_VERSION_HEX < 0x03090000
+inline bool vx_direct_stack(const _PyArg_Parser* p, vx_args_t args, Py_ssize_t nargs, PyObject* kwnames,
+                            int n, PyObject** v) {
+    Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    if (nargs + nkw != n || (nkw && !p->kwtuple))
+        return false;
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        v[i] = args[i];
+    for (Py_ssize_t i = nargs; i < n; ++i) {
+        PyObject* name = PyTuple_GET_ITEM(p->kwtuple, i);
+        Py_ssize_t j = 0;
+        while (j < nkw && PyTuple_GET_ITEM(kwnames, j) != name)
+            ++j;
+        if (j == nkw)
+            return false;
+        v[i] = args[nargs + j];
+    }
+    return true;
+}
+#define VX_DIRECT(p, n, v) vx_direct_stack(p, args, nargs, kwnames, n, v)
+#else
+#define VX_DIRECT(p, n, v) vx_direct_tuple(p, args, kwnames, n, v)
+#endif
+#define VX_INIT_DIRECT(p, n, v) vx_direct_tuple(p, args, kw, n, v)
+
 // Constructors: tp_init always receives a tuple and a dictionary.
 #define VX_INIT_PARSE(...) _PyArg_ParseTupleAndKeywordsFast(args, kw, __VA_ARGS__)
 #define VX_INIT_GIVEN (PyTuple_GET_SIZE(args) + (kw ? PyDict_Size(kw) : 0))

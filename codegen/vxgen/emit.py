@@ -207,9 +207,19 @@ class TypeFile(object):
             if nofit:
                 out.append("    if (vx_skip(nofit, %s, %d))\n        return nullptr;\n" %
                            ("VX_INIT_GIVEN" if ctor else "VX_GIVEN", len(ov.params)))
-            out.append("    if (!%s(&ps_%s%s))\n        return %s;\n" % (
-                "VX_INIT_PARSE" if ctor else "VX_PARSE", binding,
-                "".join(", " + c for c in convs), fail))
+            prefix = "VX_INIT_" if ctor else "VX_"
+            if ov.params:
+                n = len(ov.params)
+                direct = " &&\n          ".join(
+                    "%s(v[%d], %s)" % (kind_of(p.type).conv, i, kind_of(p.type).ref("a%d" % i))
+                    for i, p in enumerate(ov.params))
+                out.append("    PyObject* v[%d];\n"
+                           "    if (%sDIRECT(&ps_%s, %d, v) ? !(%s)\n"
+                           "        : !%sPARSE(&ps_%s%s))\n        return %s;\n" % (
+                               n, prefix, binding, n, direct, prefix, binding,
+                               "".join(", " + c for c in convs), fail))
+            else:
+                out.append("    if (!%sPARSE(&ps_%s))\n        return %s;\n" % (prefix, binding, fail))
         args = (["VX_H(self)"] if instance else []) + [
             kind_of(p.type).arg % ("a%d" % i) for i, p in enumerate(ov.params)]
         target = "proxy()->%s" % binding

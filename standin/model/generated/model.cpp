@@ -1,6 +1,7 @@
 #include "standin/model/generated/model.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace standin::model {
 
@@ -51,7 +52,12 @@ std::shared_ptr<Object> target_of(const Acc& a, void* self) {
     return a.is_static ? class_object(*a.cls) : self_of(self);
 }
 
-Value& slot(Object& obj, const char* prop) { return state_of(obj).props[prop]; }
+// Looked up without making a key string: most calls read a property that exists.
+Value& slot(Object& obj, const char* prop) {
+    auto& props = state_of(obj).props;
+    auto it = props.find(std::string_view(prop));
+    return it != props.end() ? it->second : props.emplace(prop, Value()).first->second;
+}
 
 std::shared_ptr<Object> make_object(const RtType* type) { return std::make_shared<Object>(type); }
 

@@ -54,7 +54,7 @@ struct Value {
 };
 
 struct State {
-    std::map<std::string, Value> props;   // by managed property name
+    std::map<std::string, Value, std::less<>> props;   // by managed property name
     std::vector<Value> items;             // collections
 };
 

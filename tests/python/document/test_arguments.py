@@ -65,3 +65,13 @@ class ParserMessages(unittest.TestCase):
             rs.refresh(1, 2)
         self.assertEqual(cm.exception.args[0], [reference((), (1, 2), {}),
                                                 reference(("connection_type",), (1, 2), {})])
+
+    def test_conversion_follows_the_parameters_whatever_the_keyword_order(self):
+        d = vd.Diagram()
+        for kwargs in ({"page_number": "x", "master_name": 2, "new_shape": 1},
+                       {"new_shape": 1, "master_name": 2, "page_number": "x"}):
+            for _ in range(2):   # before and after the parser has cached its keywords
+                with self.assertRaises(TypeError) as cm:
+                    d.add_shape(**kwargs)
+                self.assertEqual(cm.exception.args[0][0], "can't build Shape value from 'int'")
+        self.assertEqual(d.add_shape(page_number=1, master_name="m", new_shape=None), 0)
