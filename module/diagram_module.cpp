@@ -10,9 +10,7 @@
 #include "runtime/host_start/clr_host.h"
 #include "runtime/protocol/imports.h"
 #include "runtime/protocol/version.h"
-#ifdef VEXTRA_HAVE_ADAPTERS
 #include "runtime/adapters/adapters.h"
-#endif
 
 namespace {
 
@@ -66,10 +64,8 @@ PyMODINIT_FUNC PyInit_diagram(void) {
     PyObject* root = wrpPy_mlit_6D2970C9_diagram();
     if (root == nullptr) return fail(kStartupRootModule);
 
-#ifdef VEXTRA_HAVE_ADAPTERS
     // Borrowed: the root module owns _bindkit once it is attached.
     if (wrpPye_mlit_FFFFFFFF_common_wrappers(root) == nullptr) return fail_releasing(root, kStartupBindkit);
-#endif
 
     if (PyShModule_AddType(root, &PyShVersionAttr_Type, "_ModuleVersionType") < 0)
         return fail_releasing(root, kStartupVersionType);

@@ -2,10 +2,7 @@
 #include "module/module_tree.h"
 #include "module/startup.h"
 
-#include "runtime/adapters/adapters.h"
-#ifdef VEXTRA_HAVE_GENERIC_TYPES
 #include "runtime/generic/generic.h"
-#endif
 
 static PyMethodDef wrpPygn_mlmd_FFFFFF_generic_wrappers[] = {{nullptr, nullptr, 0, nullptr}};
 static PyModuleDef wrpPygn_mlds_FFFFFF_generic_wrappers = {
@@ -14,7 +11,6 @@ static PyModuleDef wrpPygn_mlds_FFFFFF_generic_wrappers = {
 
 namespace {
 
-#ifdef VEXTRA_HAVE_GENERIC_TYPES
 constexpr unsigned kArrayMarks = VX_MARK_ILIST | VX_MARK_ICOLLECTION | VX_MARK_ITERABLE;
 constexpr unsigned kIterMarks = VX_MARK_IDISPOSABLE | kVextraMarkIter;
 
@@ -31,10 +27,6 @@ const VxTypeRow kGenericTypes[] = {
 
 const VxModuleRows kGenericRows = {"vextra.diagram._bindkit._generic", "_generic", kGenericTypes,
                                    sizeof kGenericTypes / sizeof kGenericTypes[0], nullptr, 0};
-#else
-// Until the element types are part of the build, _generic is created empty.
-const VxModuleRows kGenericRows = {"vextra.diagram._bindkit._generic", "_generic", nullptr, 0, nullptr, 0};
-#endif
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 // The interface adapter types behind the mark bits.
 #include "module/module_tree.h"
-
-#ifdef VEXTRA_HAVE_ADAPTERS
 #include "runtime/adapters/adapters.h"
 
 PyTypeObject* vextra_interface_type(unsigned mark) {
@@ -14,7 +12,3 @@ PyTypeObject* vextra_interface_type(unsigned mark) {
     }
     return nullptr;
 }
-#else
-// A build without the adapters has none of these types.
-PyTypeObject* vextra_interface_type(unsigned) { return nullptr; }
-#endif

@@ -24,17 +24,6 @@ bool ready_type(PyTypeObject* type) {
 const unsigned kAllMarks[] = {VX_MARK_ILIST, VX_MARK_ICOLLECTION, VX_MARK_ITERABLE, VX_MARK_IDISPOSABLE,
                               kVextraMarkIter};
 
-const char* interface_name(unsigned mark) {
-    switch (mark) {
-    case VX_MARK_ILIST: return "vextra.diagram._bindkit._interop._IListWrapper";
-    case VX_MARK_ICOLLECTION: return "vextra.diagram._bindkit._interop._IColWrapper";
-    case VX_MARK_ITERABLE: return "vextra.diagram._bindkit._interop._IterableWrapper";
-    case VX_MARK_IDISPOSABLE: return "vextra.diagram._bindkit._interop._IDisposableWrapper";
-    case kVextraMarkIter: return "vextra.diagram._bindkit._interop._IterWrapper";
-    }
-    return "?";
-}
-
 // Both marks get the same set; a failure raises the code of the mark that failed.
 bool set_interface_marks(PyTypeObject* type, unsigned set) {
     PyTypeObject* ifcs[5] = {};
@@ -42,12 +31,6 @@ bool set_interface_marks(PyTypeObject* type, unsigned set) {
     for (unsigned mark : kAllMarks) {
         if ((set & mark) == 0) continue;
         ifcs[count] = vextra_interface_type(mark);
-        if (ifcs[count] == nullptr) {
-            // A build without the adapters cannot mark against them; say so rather than crash.
-            PyErr_Format(PyExc_SystemError, "interface type %s is missing from this build", interface_name(mark));
-            PyShlErr_TypeInitializationInternalError(kStartupAdditionalIfcs, type->tp_name);
-            return false;
-        }
         // A mark holds the type in a set, which hashes it: it must be ready even when the
         // module's own list did not name it.
         if (!ready_type(ifcs[count])) return false;
@@ -90,12 +73,8 @@ bool publish_type(PyObject* module, const VextraModuleSpec& spec, const VxTypeRo
 bool fill_module(PyObject* module, const VextraModuleSpec& spec) {
     if (spec.populate != nullptr && spec.populate(module) < 0) return false;
 
-    for (size_t i = 0; i < spec.ready_first_count; ++i) {
-        // Without the adapters in the build there is nothing to ready; a row that asks for a
-        // mark of one fails below.
-        PyTypeObject* ifc = vextra_interface_type(spec.ready_first[i]);
-        if (ifc != nullptr && !ready_type(ifc)) return false;
-    }
+    for (size_t i = 0; i < spec.ready_first_count; ++i)
+        if (!ready_type(vextra_interface_type(spec.ready_first[i]))) return false;
     static const VxModuleRows kEmpty = {nullptr, nullptr, nullptr, 0, nullptr, 0};
     const VxModuleRows& content = spec.rows != nullptr ? *spec.rows : kEmpty;
     for (int i = 0; i < content.type_count; ++i)

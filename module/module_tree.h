@@ -25,5 +25,5 @@ struct VextraModuleSpec {
 // failure is undone except that the module is released.
 PyObject* vextra_build_module(const VextraModuleSpec& spec);
 
-// The interface adapter type of one mark bit, or null when this build has none.
+// The interface adapter type of one mark bit, or null for a bit that names none.
 PyTypeObject* vextra_interface_type(unsigned mark);

@@ -209,7 +209,3 @@ inline PyObject* vx_ret_rectf(const ShlRectangleFObject& v) {
     return PyErr_Occurred() ? nullptr : wrpPyl_convcaps_clr_to_py_9003D9E4_RectangleF(&v);
 }
 inline int vx_set_done() { return PyErr_Occurred() ? -1 : 0; }
-
-// Enumeration creator: an IntEnum subclass whose members are read through the proxy's getters.
-PyObject* vx_make_enum(const VxHostProxyBase& proxy, void* const* getters, const char* name,
-                       const char* dotted, const char* const* members, int n);

@@ -18,6 +18,7 @@ REGISTRATION = "vx_registration.cpp"
 # forms and base attempts as well, with the slot for their misfit error.
 VX_METHOD = "PyObject* %s(PyObject* self, VX_METHOD_PARAMS)"
 VX_FORM = "PyObject* %s(PyObject* self, VX_METHOD_PARAMS, PyObject** nofit)"
+ENUM_STANDIN_VALUES = "standin/enum_values.cpp"
 
 
 def proxy_name(d):
@@ -36,6 +37,7 @@ def plan(api):
         out.append("%s/%s.cpp" % (d.group, proxy_name(d)))
         out.append("%s/%s.cpp" % (d.group, type_name(d)))
     out.append(REGISTRATION)
+    out.append(ENUM_STANDIN_VALUES)
     out.extend(standin.plan(api))
     return out
 
@@ -51,6 +53,7 @@ def write_all(api, outputs, outdir):
         files["%s/%s.cpp" % (e.group, proxy_name(e))] = proxy_source(e)
         files["%s/%s.cpp" % (e.group, type_name(e))] = enum_source(e)
     files[REGISTRATION] = registration(api)
+    files[ENUM_STANDIN_VALUES] = enum_standin_values(api)
     files.update(standin.files(api))
     assert sorted(files) == sorted(outputs)
     for rel, text in files.items():
@@ -505,13 +508,36 @@ class TypeFile(object):
 def enum_source(e):
     from .naming import constant_name
     c = e.cname
+    proxy = "PyHost_cs_" + c
+    qualname = e.dotted[len("vextra.diagram."):]
     return "".join([
-        BANNER % e.group, "#include \"vx_type.h\"\n#include \"%s.h\"\n\n" % proxy_name(e),
+        BANNER % e.group, "#include \"vx_enum.h\"\n#include \"%s.h\"\n\n" % proxy_name(e),
         "namespace t_%s {\nconst char* const members[] = {%s};\n}\n\n" % (
             e.hash, ", ".join(_cstr(constant_name(m)) for m in e.members)),
-        "PyObject* wrpPy_eypi_%s() {\n    const PyHost_cs_%s* p = PyHost_cs_%s::get_instance();\n"
-        "    return vx_make_enum(*p, p->fn, \"%s\", \"%s\", t_%s::members, %d);\n}\n" % (
-            c, c, c, e.name, e.dotted, e.hash, len(e.members))])
+        "PyObject* wrpPy_eypi_%s() {\n"
+        "    static const VxEnumSpec spec = {\"%s\", \"%s\", \"%s\", t_%s::members, %d};\n"
+        "    const %s* p = vx_enum_proxy<%s>();\n"
+        "    return p ? vx_make_enum(*p, p->fn, spec) : nullptr;\n}\n" % (
+            c, e.name, qualname, e.dotted, e.hash, len(e.members), proxy, proxy)])
+
+
+def enum_standin_values(api):
+    """The stand-in's member getters: one row per member, in creation order, each with its
+    own getter so that the stand-in knows which member is read."""
+    rows = []
+    n = 0
+    for ordinal, e in enumerate(sorted(api.enums, key=lambda e: (e.module is None,
+                                                                   e.module or "", e.name))):
+        for position, b in enumerate(e.bindings):
+            rows.append("    {\"%s\", \"%s\", %d, %d, getter<%d>},\n" %
+                        (e.managed_class, b, ordinal, position, n))
+            n += 1
+    table = ("const standin::model::enums::Member rows[] = {\n%s};\n"
+             "const standin::model::enums::Table table(rows, %d);\n" % ("".join(rows), n)
+             if n else "const standin::model::enums::Table table(nullptr, 0);\n")
+    return "".join([
+        BANNER % "*", "#include \"standin/model/enums/enum_table.h\"\n\n",
+        "namespace {\nusing standin::model::enums::getter;\n", table, "}  // namespace\n"])
 
 
 def registration(api):

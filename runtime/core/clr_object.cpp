@@ -233,7 +233,9 @@ bool fn_set_external_ancestor_markattr(PyTypeObject* type, PyTypeObject* ancesto
 }
 
 bool fn_has_external_ancestor_markattr(PyObject* obj, PyTypeObject* ancestor) {
-    return own_markattr(Py_TYPE(obj), PyWrpIdMarkattr_ExternalAncestor) == reinterpret_cast<PyObject*>(ancestor);
+    // An absent mark (null) must not match a null ancestor.
+    PyObject* value = own_markattr(Py_TYPE(obj), PyWrpIdMarkattr_ExternalAncestor);
+    return value != nullptr && value == reinterpret_cast<PyObject*>(ancestor);
 }
 
 bool fn_set_any_ifcs_markattr(PyTypeObject* type, PyObject* key, int count, va_list args) {
@@ -338,9 +340,10 @@ PyObject* fn_conv_clr_ifcimpl_to_py_ifcimpl_wps(const PyCollectionArg* arg, PyTy
     if (arg->kind == 1) {
         // The declared interface wraps objects: box the struct and let go of the struct handle.
         void* boxed = managed_box_stc_target(handle);
-        managed_free_struct(handle);
-        if (PyErr_Occurred()) {
-            if (boxed != nullptr) managed_free_instance(boxed);
+        const bool failed = PyErr_Occurred() != nullptr;
+        release_unwrapped_struct(handle);
+        if (failed) {
+            release_unwrapped_handle(boxed);
             return nullptr;
         }
         if (boxed == nullptr) return new_none();

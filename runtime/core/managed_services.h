@@ -32,11 +32,14 @@ inline bool managed_equals_of_stc(void* left, void* right) {
 
 // Releases a handle that could not be wrapped, with any pending error set aside so that managed
 // code never runs with one in flight; an error of the release itself is reported as unraisable.
-inline void release_unwrapped_handle(void* handle) {
+template <typename Free>
+inline void release_aside(void* handle, Free free_fn) {
     if (handle == nullptr) return;
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
-    managed_free_instance(handle);
+    free_fn(handle);
     if (PyErr_Occurred()) PyErr_WriteUnraisable(nullptr);
     PyErr_Restore(type, value, tb);
 }
+inline void release_unwrapped_handle(void* handle) { release_aside(handle, managed_free_instance); }
+inline void release_unwrapped_struct(void* handle) { release_aside(handle, managed_free_struct); }

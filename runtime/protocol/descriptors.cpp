@@ -129,7 +129,10 @@ PyObject* vectorcall_no_args(PyObject* callable, PyObject* const*, size_t nargsf
     return result;
 }
 
+// A no-argument method is called through its vector-call entry from every path, also through
+// the call slot itself (`m.__call__(1)`), so that it refuses arguments as the older builds do.
 PyObject* method_call(PyObject* self, PyObject* args, PyObject* kwargs) {
+    if (as_method(self)->vectorcall != nullptr) return PyVectorcall_Call(self, args, kwargs);
     return call_with_keywords(as_method(self), args, kwargs);
 }
 #else

@@ -44,6 +44,14 @@ class StringTest(unittest.TestCase):
         with self.assertRaises(LookupError):
             ct.string_from_utf16(b"\x00\xd8")
         self.assertIsNone(ct.string_from_utf16_unraisable(b"\x00\xd8"))
+        if hasattr(sys, "unraisablehook"):
+            seen, saved = [], sys.unraisablehook
+            sys.unraisablehook = lambda u: seen.append((type(u.exc_value), u.object))   # no frames kept
+            try:
+                ct.string_from_utf16_unraisable(b"\x00\xd8")
+            finally:
+                sys.unraisablehook = saved
+            self.assertEqual(seen, [(LookupError, "FormatCallbackException")])
         self.assertEqual(ct.u16_buffer("Vextra.\u20ac".encode("utf-16-le")), "Vextra.\u20ac".encode("utf-16-le"))
 
 

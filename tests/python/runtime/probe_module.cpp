@@ -229,6 +229,19 @@ PyObject* held(PyObject*, PyObject* obj) {
     return fn_take_ready_py_result(result, "object");
 }
 
+// The text form called while a KeyError("entry") is pending: (text or None, the error after).
+PyObject* repr_with_pending(PyObject*, PyObject* obj) {
+    PyErr_SetString(PyExc_KeyError, "entry");
+    PyObject* text = wrapClrObject_str(obj);
+    PyObject *t, *v, *tb;
+    PyErr_Fetch(&t, &v, &tb);
+    PyErr_NormalizeException(&t, &v, &tb);
+    Py_XDECREF(t);
+    Py_XDECREF(tb);
+    return Py_BuildValue("(NN)", text != nullptr ? text : (Py_INCREF(Py_None), Py_None),
+                         v != nullptr ? v : (Py_INCREF(Py_None), Py_None));
+}
+
 PyObject* raw_handle(PyObject*, PyObject* obj) { return PyLong_FromVoidPtr(handle_of(obj)); }
 
 PyObject* hash_of_null(PyObject*, PyObject*) {
@@ -270,6 +283,35 @@ PyObject* chain_or_format(PyObject*, PyObject* args) {
     return nullptr;
 }
 
+// report(pending, name, args...): with `pending` a text, a TypeError of that text is pending
+// first; then the named reporter runs and its error is raised.
+PyObject* report(PyObject*, PyObject* args) {
+    PyObject* pending;
+    const char* name;
+    const char *a = nullptr, *b = nullptr;
+    int code = 0;
+    if (!PyArg_ParseTuple(args, "Os|iss", &pending, &name, &code, &a, &b)) return nullptr;
+    if (pending != Py_None) PyErr_SetObject(PyExc_TypeError, pending);
+    std::string n = name;
+    if (n == "module0") PyShlErr_ModuleInitializationInternalError(code);
+    else if (n == "module1") PyShlErr_ModuleInitializationInternalError(code, a);
+    else if (n == "module2") PyShlErr_ModuleInitializationInternalError(code, a, b);
+    else if (n == "type1") PyShlErr_TypeInitializationInternalError(code, a);
+    else if (n == "type2") PyShlErr_TypeInitializationInternalError(code, a, b);
+    else if (n == "pyinit") PyShlErr_ModulePyInitError(a, code);
+    else if (n == "dependency") PyShlErr_DependencyImportError(a);
+    else if (n == "module") PyShlErr_UnableToImportModule(a);
+    else if (n == "capsule") PyShlErr_CapsuleImportError(a);
+    else if (n == "enum") PyShlErr_EnumTypeInitialization(a, b);
+    else if (n == "type") {
+        PyObject* type_name = PyUnicode_FromString(a);
+        if (type_name == nullptr) return nullptr;
+        PyShlErr_UnableToImportType(type_name, b);
+        Py_DECREF(type_name);
+    } else PyErr_Format(PyExc_ValueError, "no reporter %s", name);
+    return nullptr;
+}
+
 PyObject* ready_result(PyObject*, PyObject*) { return fn_take_ready_py_result(nullptr, "str"); }
 
 // ----- marks -----------------------------------------------------------------------------------
@@ -279,6 +321,16 @@ PyObject* host_mark(PyObject*, PyObject* obj) {
     bool has = fn_is_object_has_host_markattr(obj);
     bool inst = fn_is_instance_has_host_markattr(obj, &kind);
     return Py_BuildValue("(OO)", has ? Py_True : Py_False, inst ? PyLong_FromLong(kind) : (Py_INCREF(Py_None), Py_None));
+}
+
+// Stores any value under the host mark of a static type (Python code cannot).
+PyObject* set_host_mark(PyObject*, PyObject* args) {
+    PyTypeObject* type;
+    PyObject* value;
+    if (!PyArg_ParseTuple(args, "O!O", &PyType_Type, &type, &value)) return nullptr;
+    if (PyDict_SetItem(type->tp_dict, PyWrpIdMarkattr_VextraClrHost, value) < 0) return nullptr;
+    PyType_Modified(type);
+    Py_RETURN_NONE;
 }
 
 PyObject* clr_instance(PyObject*, PyObject* obj) {
@@ -299,12 +351,15 @@ PyObject* set_marks(PyObject*, PyObject* args) {
     Py_RETURN_NONE;
 }
 
+// The interface may be None: a null type, asked only of the ancestor mark.
 PyObject* test_marks(PyObject*, PyObject* args) {
-    PyObject* obj;
-    PyTypeObject* ifc;
-    if (!PyArg_ParseTuple(args, "OO!", &obj, &PyType_Type, &ifc)) return nullptr;
-    bool additional = fn_contains_additional_ifc_markattr(obj, ifc);
-    bool implicit = PyType_Check(obj) && fn_contains_implicit_ifc_markattr(reinterpret_cast<PyTypeObject*>(obj), ifc);
+    PyObject *obj, *arg;
+    if (!PyArg_ParseTuple(args, "OO", &obj, &arg)) return nullptr;
+    PyTypeObject* ifc = arg == Py_None ? nullptr : reinterpret_cast<PyTypeObject*>(arg);
+    if (ifc != nullptr && !PyType_Check(arg)) return PyErr_Format(PyExc_TypeError, "a type or None");
+    bool additional = ifc != nullptr && fn_contains_additional_ifc_markattr(obj, ifc);
+    bool implicit = ifc != nullptr && PyType_Check(obj) &&
+                    fn_contains_implicit_ifc_markattr(reinterpret_cast<PyTypeObject*>(obj), ifc);
     bool ancestor = fn_has_external_ancestor_markattr(obj, ifc);
     return Py_BuildValue("(OOO)", additional ? Py_True : Py_False, implicit ? Py_True : Py_False,
                          ancestor ? Py_True : Py_False);
@@ -339,6 +394,30 @@ PyObject* check_args(PyObject*, PyObject* args) {
     if (!PyArg_ParseTuple(args, "LOLL", &n, &name, &lo, &hi)) return nullptr;
     if (fn_check_args_count_out_of_range(n, name == Py_None ? nullptr : PyUnicode_AsUTF8(name), lo, hi)) return nullptr;
     Py_RETURN_FALSE;
+}
+
+// (first argument as a 1-tuple) -> the size read, or -7 when None left it unchanged.
+PyObject* optional_size(PyObject*, PyObject* args) {
+    int64_t size = -7;
+    if (!fn_conv_py_optional_to_ssize_t(args, &size)) return nullptr;
+    return PyLong_FromLongLong(size);
+}
+
+// A by-reference Int32: reads the list's first item (0 when there is none), pushes it plus one.
+PyObject* by_ref(PyObject*, PyObject* obj) {
+    int32_t value = 0;
+    PyParamByRef arg{nullptr, reinterpret_cast<PyShArgConverter>(fn_conv_py_long_to_clr_int32), &value};
+    if (!fn_conv_py_parbyref_to_clr_parbyref(obj, &arg)) return nullptr;
+    if (fn_push_parbyref_outvalue(arg.list, PyLong_FromLong(value + 1)) < 0) return nullptr;
+    Py_RETURN_NONE;
+}
+
+// A nullable Int32: (has value, value).
+PyObject* nullable(PyObject*, PyObject* obj) {
+    int32_t value = 0;
+    PyNullableArg arg{0, reinterpret_cast<PyShArgConverter>(fn_conv_py_long_to_clr_int32), &value};
+    if (!fn_conv_py_nullable_to_clr_nullable(obj, &arg)) return nullptr;
+    return Py_BuildValue("(ii)", arg.has_value, value);
 }
 
 PyObject* answer_get(PyObject* self, void*) {
@@ -559,13 +638,16 @@ PyMethodDef methods[] = {
     FN(set_hash, METH_VARARGS),
     FN(hold, METH_VARARGS),
     FN(held, METH_O),
+    FN(repr_with_pending, METH_O),
     FN(raw_handle, METH_O),
     FN(hash_of_null, METH_NOARGS),
     FN(raise_managed, METH_VARARGS),
     FN(catch_text, METH_O),
     FN(chain_or_format, METH_VARARGS),
+    FN(report, METH_VARARGS),
     FN(ready_result, METH_NOARGS),
     FN(host_mark, METH_O),
+    FN(set_host_mark, METH_VARARGS),
     FN(clr_instance, METH_O),
     FN(set_marks, METH_VARARGS),
     FN(test_marks, METH_VARARGS),
@@ -573,6 +655,9 @@ PyMethodDef methods[] = {
     FN(import_ref_module, METH_VARARGS),
     FN(import_type, METH_VARARGS),
     FN(check_args, METH_VARARGS),
+    FN(optional_size, METH_VARARGS),
+    FN(by_ref, METH_O),
+    FN(nullable, METH_O),
     FN(method_object, METH_VARARGS),
     FN(field_descriptor, METH_NOARGS),
     FN(callback, METH_VARARGS),

@@ -1,3 +1,4 @@
+import functools
 import gc
 import io
 import os
@@ -9,15 +10,16 @@ import unittest
 import uuid
 import datetime
 import decimal
+import weakref
 
-from runtime.probe import standin, start
+from runtime.probe import Baseline, Unraisable, standin, start
 
 rt = start()
 lib = standin()
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-class ErrorBridgeTest(unittest.TestCase):
+class ErrorBridgeTest(Baseline):
     def test_managed_exception_texts(self):
         with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(<unknown>\): <unknown>$"):
             rt.raise_managed(None, None)
@@ -40,21 +42,143 @@ class ErrorBridgeTest(unittest.TestCase):
 
         saved = sys.modules.get("traceback")
         sys.modules["traceback"] = None
-        seen = []
-        old_hook = getattr(sys, "unraisablehook", None)
-        if old_hook:
-            sys.unraisablehook = seen.append
         try:
-            status, text = rt.catch_text(fails)
+            with Unraisable() as unraisable:
+                status, text = rt.catch_text(fails)
         finally:
             sys.modules["traceback"] = saved
-            if old_hook:
-                sys.unraisablehook = old_hook
         self.assertEqual(status, 0)
         self.assertTrue(text.startswith("ValueError: bad\n<traceback object at "), text)
-        if old_hook:
-            self.assertEqual(len(seen), 1)
-            self.assertIsInstance(seen[0].exc_value, ImportError)
+        if unraisable.available:
+            self.assertEqual(len(unraisable.seen), 1)
+            self.assertIsInstance(unraisable.seen[0][0], ImportError)
+
+    def test_failing_string_builder(self):
+        # A managed text the str builder cannot decode: the exception callback shows it as
+        # unknown, and a string result fails with the builder's own error.
+        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.X\): <unknown>$") as cm:
+            rt.raise_managed("System.X", "\ud800")
+        self.assertIsNone(cm.exception.__context__)
+        with self.assertRaises(LookupError):
+            rt.echo("string", "a\ud800")
+
+    def test_full_text_is_what_managed_code_reads(self):
+        def fails():
+            raise ValueError("b\u20ac\U0001F600")   # the view is 4 bytes a character
+
+        line = fails.__code__.co_firstlineno + 1
+        expected = ('Traceback (most recent call last):\n  File "%s", line %d, in fails\n'
+                    '    raise ValueError("b\\u20ac\\U0001F600")   # the view is 4 bytes a character\n'
+                    'ValueError: b\u20ac\U0001F600\n' % (__file__, line))
+        self.assertEqual(rt.catch_text(fails), (0, expected))
+        # No traceback object (raised and caught in C): the exception line alone.
+        self.assertEqual(rt.catch_text(functools.partial(int, "x")),
+                         (0, "ValueError: invalid literal for int() with base 10: 'x'\n"))
+
+        def chained():
+            try:
+                {}["k"]
+            except KeyError as e:
+                raise ValueError("outer") from e
+        status, text = rt.catch_text(chained)
+        self.assertIn("KeyError: 'k'\n\nThe above exception was the direct cause", text)
+        self.assertTrue(text.endswith("ValueError: outer\n"), text)
+
+    def test_short_text_without_the_traceback_module(self):
+        class Unprintable(Exception):
+            def __str__(self):
+                raise OSError("no text")
+
+        class Boom(Exception):
+            pass
+
+        def raising(exc):
+            def fails():
+                raise exc
+            return fails
+
+        tb_text = "\n<traceback object at 0x"
+        cases = [   # (function, status, text or its start, errors written as unraisable)
+            (functools.partial(int, "x"), 0, "ValueError: invalid literal for int() with base 10: 'x'",
+             [ImportError]),
+            (raising(Boom("x")), 0, Boom.__qualname__ + ": x" + tb_text, [ImportError]),
+            (raising(KeyError("k")), 0, "KeyError: 'k'" + tb_text, [ImportError]),
+            # Formatting fails as well: its own error wins over the import error.
+            (raising(Unprintable()), -1, None, [OSError]),
+        ]
+        saved = sys.modules.get("traceback")
+        try:
+            sys.modules["traceback"] = None
+            for func, status, text, errors in cases:
+                with self.subTest(text=text):
+                    with Unraisable() as unraisable:
+                        got_status, got_text = rt.catch_text(func)
+                    self.assertEqual(got_status, status)
+                    if text is not None and text.endswith(tb_text):
+                        self.assertTrue(got_text.startswith(text), got_text)
+                    else:
+                        self.assertEqual(got_text, text)
+                    if unraisable.available:
+                        self.assertEqual(len(unraisable.seen), len(errors))
+                        for (error, obj), expected in zip(unraisable.seen, errors):
+                            self.assertIsInstance(error, expected)
+                            self.assertEqual(obj, "FormatCallbackException")
+        finally:
+            sys.modules["traceback"] = saved
+
+    def test_format_function_that_is_not_callable(self):
+        import traceback
+        saved = traceback.format_exception_only
+        traceback.format_exception_only = "not callable"
+        try:
+            status, text = rt.catch_text(functools.partial(int, "x"))
+        finally:
+            traceback.format_exception_only = saved
+        self.assertEqual((status, text), (0, "ValueError: invalid literal for int() with base 10: 'x'"))
+
+    def test_catch_and_clear_releases_the_error(self):
+        error = ValueError("kept")
+
+        def fails():
+            raise error
+        self.assertNoLeaks([error], lambda: rt.catch_text(fails))
+        self.assertNoLeaks([error], lambda: rt.catch_text(functools.partial(int, "x")))
+
+    def test_reporters_texts_and_chaining(self):
+        cases = [   # (reporter and arguments, text)
+            (("module0", -1020), "Module initialization internal error (-1020)"),
+            (("module1", -1006, "saving"), "Module initialization internal error (-1006) <saving>"),
+            (("module2", -1006, "vextra.diagram", "saving"),
+             "Module initialization internal error (-1006) <vextra.diagram,saving>"),
+            (("type1", -1015, "vextra.diagram.Diagram"), "Type initialization internal error (-1015) <vextra.diagram.Diagram>"),
+            (("type2", -1014, "vextra.diagram", "vextra.diagram.Diagram"),
+             "Type initialization internal error (-1014) <vextra.diagram,vextra.diagram.Diagram>"),
+            (("pyinit", -1007, "vextra.diagram"), "One or more errors occurred while loading the module 'vextra.diagram' (-1007)"),
+            (("dependency", 0, "vextra.objtrack"), "Unable to import module dependencies. Cannot import the vextra.objtrack "
+                                                   "module. The module not found or errors occurred while initializing it."),
+            (("module", 0, "decimal"), "Unable to import the specified module decimal. The module not found or errors "
+                                       "occurred while initializing it."),
+            (("type", 0, "Decimal", "decimal"), "Unable to import the specified type Decimal from the module decimal. "
+                                                "The type not found or errors occurred while initializing it."),
+            (("capsule", 0, "vextra.rasterkit.PointF"), "can't import capsule 'vextra.rasterkit.PointF'"),
+        ]
+        for args, text in cases:
+            for pending in (None, "first"):
+                with self.subTest(reporter=args[0], pending=pending):
+                    with self.assertRaises(ImportError) as cm:
+                        rt.report(pending, *args)
+                    self.assertEqual(str(cm.exception), text)
+                    cause = cm.exception.__cause__
+                    if pending is None:
+                        self.assertIsNone(cause)
+                    else:
+                        self.assertEqual((type(cause), str(cause)), (TypeError, "first"))
+                        self.assertIs(cm.exception.__context__, cause)
+        with self.assertRaises(ImportError) as cm:
+            rt.report(None, "enum", 0, "While initializing the host ...", "vextra.diagram.AlignNameValue")
+        self.assertEqual(str(cm.exception), "enum type 'vextra.diagram.AlignNameValue' is not initialized")
+        self.assertEqual(str(cm.exception.__cause__), "While initializing the host ...")
+        self.assertIs(cm.exception.__context__, cm.exception.__cause__)
 
     def test_chain_or_format_takes_the_text_literally(self):
         with self.assertRaisesRegex(ValueError, r"^100%s %d %n$"):
@@ -139,7 +263,7 @@ class EchoTest(unittest.TestCase):
         self.assertEqual(sys.getrefcount(value), before)
 
 
-class ProtocolTest(unittest.TestCase):
+class ProtocolTest(Baseline):
     def test_version_attributes(self):
         v, t = rt.VERSION, rt._BACKWARD_COMPATIBILITY_THRESHOLD
         self.assertEqual(str(v), "23.5.0.0")
@@ -177,8 +301,54 @@ class ProtocolTest(unittest.TestCase):
         with self.assertRaisesRegex(ImportError, r"not compatible with the module versions < '22.6.1.1'\. "
                                                  r"Update dendend module 'vextra.diagram' to a latest version\.$"):
             rt.import_ref_module("vextra.diagram", "sib_new", ref)
-        with self.assertRaisesRegex(ImportError, "Cannot import the sib_missing module. The module not found"):
+        with self.assertRaises(ImportError) as cm:
             rt.import_ref_module("vextra.diagram", "sib_missing", ref)
+        self.assertEqual(str(cm.exception), "Unable to import module dependencies. Cannot import the sib_missing "
+                                            "module. The module not found or errors occurred while initializing it.")
+        self.assertIsInstance(cm.exception.__cause__, ImportError)   # the interpreter's own, chained
+        self.assertIs(cm.exception.__context__, cm.exception.__cause__)
+
+    def test_version_protocol_bounds_and_texts(self):
+        V = rt.make_version
+        head = "Unable to import module dependencies. Cannot import the sib_b module. "
+        lower = head + ("The sib_b module found has a version ('%s') that is lower than the referenced version "
+                        "of that module ('22.6.1.0').")
+        incompatible = head + ("The installed version of the module ('%s') is not compatible with the referenced "
+                               "vesion of the module ('22.6.1.0'). The installed version of the module is not "
+                               "compatible with the module versions < '%s'. Update dendend module 'vextra.diagram' "
+                               "to a latest version.")
+        missing = head + "The sib_b module found does not have '%s' attribute to check version compatibility."
+        cases = [   # (VERSION, threshold, expected text or None for accepted)
+            ((22, 6, 1, 0), (22, 6, 1, 0), None),               # both bounds are inclusive
+            ((99, 0, 0, 0), (0, 0, 0, 0), None),
+            ((22, 6, 0, 99), (22, 0, 0, 0), lower % "22.6.0.99"),
+            ((22, 6, 1, -1), (22, 0, 0, 0), lower % "22.6.1.-1"),  # numbers are signed
+            ((22, 6, 1, 0), (22, 6, 1, 1), incompatible % ("22.6.1.0", "22.6.1.1")),
+            ((23, 5, 0, 0), (23, 0, 0, 0), incompatible % ("23.5.0.0", "23.0.0.0")),
+            ((22, 6, 0, 9), None, lower % "22.6.0.9"),          # VERSION is checked first
+            (None, (22, 0, 0, 0), missing % "VERSION"),
+            ((23, 5, 0, 0), None, missing % "BACKWARD_COMPATIBILITY_THRESHOLD"),
+        ]
+        for version, threshold, text in cases:
+            with self.subTest(version=version, threshold=threshold):
+                attrs = [None if n is None else V(*n, ".".join(map(str, n))) for n in (version, threshold)]
+                self.sibling("sib_b", *attrs)
+                module = sys.modules["sib_b"]
+                run = lambda: rt.import_ref_module("vextra.diagram", "sib_b", (22, 6, 1, 0))
+                if text is None:
+                    self.assertIs(run(), module)
+                    self.assertNoLeaks([module] + [a for a in attrs if a is not None], run)
+                    continue
+                with self.assertRaises(ImportError) as cm:
+                    run()
+                self.assertEqual(str(cm.exception), text)
+                self.assertIsNone(cm.exception.__cause__)     # the attribute error is replaced
+                self.assertIsNone(cm.exception.__context__)
+
+                def refused():
+                    with self.assertRaises(ImportError):
+                        run()
+                self.assertNoLeaks([module] + [a for a in attrs if a is not None], refused)
 
     def test_version_attributes_that_are_not_version_objects(self):
         V = rt.make_version
@@ -209,6 +379,32 @@ class ProtocolTest(unittest.TestCase):
                 self.assertEqual(str(cm.exception), text)
         self.assertFalse(rt.check_args(1, "pop", 0, 1))
 
+    def test_argument_helpers(self):
+        class Index:
+            def __index__(self):
+                return 9
+
+        for value, expected in ((None, -7), (5, 5), (-(2 ** 63), -(2 ** 63)), (True, 1), (Index(), 9)):
+            with self.subTest(value=value):
+                self.assertEqual(rt.optional_size(value), expected)
+        with self.assertRaisesRegex(TypeError, r"^argument should be integer or None, not 'float'$"):
+            rt.optional_size(1.0)
+        with self.assertRaises(OverflowError):
+            rt.optional_size(2 ** 63)
+        for items, after in (([], [1]), ([None], [1]), ([41], [42]), ([41, "kept"], [42, "kept"])):
+            with self.subTest(items=items):
+                rt.by_ref(items)
+                self.assertEqual(items, after)
+        for value, text in (((1,), r"^argument should be empty list or list contains default value, not 'tuple'$"),
+                            (type("L", (list,), {})(), "not 'L'$")):
+            with self.assertRaisesRegex(TypeError, text):
+                rt.by_ref(value)
+        with self.assertRaisesRegex(TypeError, "^can't build 'Int32' from 'str'$"):
+            rt.by_ref(["x"])
+        self.assertEqual((rt.nullable(None), rt.nullable(7)), ((0, 0), (1, 7)))
+        with self.assertRaises(OverflowError):
+            rt.nullable(2 ** 40)
+
     def test_static_field_descriptor(self):
         holder = rt.Holder()
         self.assertEqual(rt.Holder.answer, 42)
@@ -238,8 +434,65 @@ class ProtocolTest(unittest.TestCase):
         self.assertRegex(repr(a), r"^<extension method describe of vextra.diagram.Holder object at 0x[0-9a-f]+>$")
         self.assertEqual(repr(rt.Holder.describe), "<extension function describe>")
         self.assertEqual(a.__doc__, "Describes.")
-        import weakref
         self.assertIs(weakref.ref(a)(), a)
+
+    def test_method_objects_behave_alike_on_every_call_path(self):
+        holder = rt.Holder()
+        m = holder.describe   # no-argument method bound to holder
+        no_args = "^describe\\(\\) takes no arguments \\(%d given\\)$"
+        no_keywords = "^describe\\(\\) takes no keyword arguments$"
+        calls = [   # (call, result or (error, text))
+            (lambda: m(), ("instance", holder)),
+            (lambda: m.__call__(), ("instance", holder)),
+            (lambda: functools.partial(m)(), ("instance", holder)),
+            (lambda: m(*(), **{}), ("instance", holder)),
+            (lambda: m(1), (TypeError, no_args % 1)),
+            (lambda: m.__call__(1, 2), (TypeError, no_args % 2)),
+            (lambda: type(m).__call__(m, 1), (TypeError, no_args % 1)),
+            (lambda: functools.partial(m, 1)(), (TypeError, no_args % 1)),
+            (lambda: m(k=1), (TypeError, no_keywords)),
+            (lambda: m.__call__(k=1), (TypeError, no_keywords)),
+            (lambda: rt.Holder.describe(1, k=2), ("type", (1,), {"k": 2})),
+            (lambda: rt.Holder.describe.__call__(1, k=2), ("type", (1,), {"k": 2})),
+            (lambda: rt.method_object(holder, False)(3), ("type", (3,), None)),
+        ]
+        for i, (call, expected) in enumerate(calls):
+            with self.subTest(call=i):
+                if isinstance(expected[0], type):
+                    with self.assertRaisesRegex(*expected):
+                        call()
+                else:
+                    self.assertEqual(call(), expected)
+        self.assertNoLeaks([holder, rt.Holder], lambda: [c() for c, e in calls if not isinstance(e[0], type)])
+
+    def test_method_object_equality_hash_and_collection(self):
+        one, two = rt.Holder(), rt.Holder()
+        bound = rt.method_object(one, True)
+        cases = [   # (left, right, equal)
+            (bound, rt.method_object(one, True), True),
+            (bound, rt.method_object(two, True), False),
+            (bound, rt.method_object(one, False), False),       # another function
+            (rt.method_object(None, False), rt.Holder.describe, True),
+            (rt.method_object(None, False), rt.method_object(one, False), False),
+        ]
+        for left, right, equal in cases:
+            with self.subTest(left=left, right=right):
+                self.assertEqual(left == right, equal)
+                self.assertEqual(left != right, not equal)
+                if equal:
+                    self.assertEqual(hash(left), hash(right))
+        self.assertFalse(bound == one)
+        with self.assertRaises(TypeError):
+            bound < rt.method_object(one, True)
+        # The method object takes part in cycle collection: a cycle through it is freed.
+        owner = []
+        method = rt.method_object(owner, False)
+        owner.append(method)
+        gone = weakref.ref(method)
+        del owner, method
+        gc.collect()
+        self.assertIsNone(gone())
+        self.assertNoLeaks([one, rt.Holder], lambda: rt.method_object(one, True))
 
 
 class CallbackTest(unittest.TestCase):

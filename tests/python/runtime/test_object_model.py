@@ -1,26 +1,13 @@
-import gc
 import sys
 import unittest
 
-from runtime.probe import call_log, standin, start
+from runtime.probe import Baseline, Unraisable, call_log, standin, start
 
 rt = start()
 lib = standin()
 
 
-class HandleBaseline(unittest.TestCase):
-    """Every test leaves the stand-in's live-handle count where it found it."""
-
-    def setUp(self):
-        gc.collect()
-        self.baseline = lib.vextra_standin_live_handles()
-
-    def tearDown(self):
-        gc.collect()
-        self.assertEqual(lib.vextra_standin_live_handles(), self.baseline)
-
-
-class WrapperSlotsTest(HandleBaseline):
+class WrapperSlotsTest(Baseline):
     def test_each_wrapper_owns_one_handle_released_once(self):
         shape = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
         self.assertIs(type(shape), rt.Shape)
@@ -54,6 +41,22 @@ class WrapperSlotsTest(HandleBaseline):
         rt.set_text(a, None)
         self.assertRegex(repr(a), r"^<vextra\.diagram\.Shape object at 0x[0-9a-f]+>$")
 
+    def test_text_form_keeps_an_error_pending_on_entry(self):
+        a = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
+        text, error = rt.repr_with_pending(a)
+        self.assertEqual((text, type(error), error.args), ("Vextra.Diagram.Shape", KeyError, ("entry",)))
+        member = b"Vextra.BindKit.Interop.ObjectHost::ToString"
+        lib.vextra_standin_throw_on(member, b"no text")
+        try:
+            with Unraisable() as unraisable:
+                text, error = rt.repr_with_pending(a)
+        finally:
+            lib.vextra_standin_throw_on(member, None)
+        # Its own failure is reported as unraisable; the entry error comes back.
+        self.assertEqual((text, type(error), error.args), (None, KeyError, ("entry",)))
+        if unraisable.available:
+            self.assertEqual([(type(e), o) for e, o in unraisable.seen], [(RuntimeError, "FormatCallbackException")])
+
     def test_managed_exception_in_slots(self):
         a = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
         lib.vextra_standin_throw_on(b"Vextra.BindKit.Interop.ObjectHost::GetHash", b"no hash")
@@ -71,12 +74,17 @@ class WrapperSlotsTest(HandleBaseline):
             finally:
                 del a   # the release runs while the ValueError unwinds
 
+    def test_wrapper_without_a_handle_dies_without_a_managed_call(self):
+        lib.vextra_standin_clear_call_log()
+        rt.hash_of_null()
+        self.assertEqual(call_log(lib), [])
+
     def test_construction_is_refused(self):
         with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
             rt.Shape()
 
 
-class ResultConversionTest(HandleBaseline):
+class ResultConversionTest(Baseline):
     def test_class_result_uses_the_declared_type(self):
         self.assertIs(type(rt.new_object("Vextra.Diagram.Shape", rt.Base)), rt.Base)
         self.assertIsNone(rt.null_result(rt.Base))
@@ -115,6 +123,41 @@ class ResultConversionTest(HandleBaseline):
                 before = sys.getrefcount(marker)
                 self.assertIs(rt.collection_result(which, 2, marker, rt.Base), marker)
                 self.assertEqual(sys.getrefcount(marker), before)
+
+    def test_struct_result_is_boxed_for_the_declared_interface(self):
+        box = "Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget"
+        free = "Vextra.BindKit.Interop.ExchangeHost::FreeInstance"
+        lib.vextra_standin_clear_call_log()
+        boxed = rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape)
+        log = call_log(lib)
+        self.assertIs(type(boxed), rt.IShape)
+        self.assertEqual(log[log.index(box):], [box, free])   # the struct handle goes once boxed
+        self.assertEqual(lib.vextra_standin_live_handles(), self.baseline + 1)
+        self.assertEqual(repr(boxed), "Vextra.Diagram.Page")
+        # A struct whose run-time type qualifies keeps its own handle: no box.
+        lib.vextra_standin_clear_call_log()
+        self.assertIs(type(rt.collection_result("wps", 1, "Vextra.Diagram.Shape", rt.IShape)), rt.Shape)
+        self.assertNotIn(box, call_log(lib))
+
+    def test_failed_box_releases_the_struct(self):
+        lib.vextra_standin_throw_on(b"Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget", b"no box")
+        try:
+            with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.InvalidOperationException\): no box$"):
+                rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape)
+        finally:
+            lib.vextra_standin_throw_on(b"Vextra.BindKit.Interop.ExchangeHost::BoxStcTarget", None)
+
+    def test_conversions_keep_reference_counts(self):
+        marker = object()
+        scenarios = [
+            lambda: rt.new_object("Vextra.Diagram.Shape", rt.Base),
+            lambda: rt.interface_result("Vextra.Diagram.Shape", rt.IShape),
+            lambda: rt.collection_result("wps", 1, "Vextra.Diagram.Page", rt.IShape),
+            lambda: rt.collection_result("abs", 2, marker, rt.Base),
+        ]
+        for i, scenario in enumerate(scenarios):
+            with self.subTest(scenario=i):
+                self.assertNoLeaks([marker, rt.Base, rt.Shape, rt.IShape], scenario)
 
     def test_objects_written_by_managed_code(self):
         page = rt.new_object("Vextra.Diagram.Page", rt.Base)
@@ -170,6 +213,17 @@ class MarksTest(unittest.TestCase):
     def test_larger_static_wrapper_passes(self):
         self.assertEqual(rt.host_mark(rt.new_object("Vextra.Diagram.Shape", rt.Big)), (True, 0))
 
+    def test_host_mark_values(self):
+        big = rt.new_object("Vextra.Diagram.Shape", rt.Big)
+        try:
+            for value, expected in ((None, (True, 0)), (Ellipsis, (True, 1)), (5, (True, None)),
+                                    (False, (True, None)), ("None", (True, None))):
+                with self.subTest(value=value):
+                    rt.set_host_mark(rt.Big, value)
+                    self.assertEqual(rt.host_mark(big), expected)
+        finally:
+            rt.set_host_mark(rt.Big, None)
+
     def test_interface_sets_and_ancestor(self):
         page = rt.new_object("Vextra.Diagram.Page", rt.Page)
         self.assertEqual(rt.test_marks(page, rt.IShape), (False, False, False))
@@ -178,6 +232,7 @@ class MarksTest(unittest.TestCase):
         self.assertEqual(rt.test_marks(page, rt.IShape), (True, False, False))
         self.assertEqual(rt.test_marks(page, rt.Base), (False, False, True))
         self.assertEqual(rt.test_marks(rt.Shape, rt.IShape), (False, True, False))
+        self.assertEqual(rt.test_marks(rt.Shape, None), (False, False, False))   # absent mark, null ancestor
         self.assertIn(rt.IShape, rt.Page.__dict__["_additional_interfaces"])
         self.assertNotIn("_additional_interfaces", rt.Base.__dict__)
 

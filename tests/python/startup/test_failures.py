@@ -1,5 +1,4 @@
 """Each failing start-up step ends the import with its own code, chained to its cause."""
-import importlib
 import unittest
 
 from .support import DEPENDENCY, FINAL, run_probe
@@ -63,8 +62,6 @@ class StartupFailureTest(unittest.TestCase):
         self.assertGreater(len(result["chain"]), 1, "the host's own error is chained")
 
     def test_enumeration_whose_members_cannot_be_bound(self):
-        if not hasattr(importlib.import_module("vextra.diagram"), "AlignNameValue"):
-            self.skipTest("this build has no generated enumerations")
         binding = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_AlignNam_9259BBCC"
         result, = run_probe({"VEXTRA_STANDIN_WITHHOLD": binding})
         self.assert_chain(result, -1006, [
