@@ -222,7 +222,8 @@ class TypeFile(object):
                                n, prefix, binding, n, direct, prefix, binding,
                                "".join(", " + c for c in convs), fail))
             else:
-                out.append("    if (!%sPARSE(&ps_%s))\n        return %s;\n" % (prefix, binding, fail))
+                out.append("    if (!%sDIRECT(&ps_%s, 0, nullptr) && !%sPARSE(&ps_%s))\n"
+                           "        return %s;\n" % (prefix, binding, prefix, binding, fail))
         args = (["VX_H(self)"] if instance else []) + [
             kind_of(p.type).arg % ("a%d" % i) for i, p in enumerate(ov.params)]
         target = "proxy()->%s" % binding

@@ -65,6 +65,20 @@ void* handle_to(const std::shared_ptr<Object>& obj) { return obj ? new_handle(ob
 
 std::shared_ptr<Object> object_of_handle(void* handle) { return handle ? deref(handle) : nullptr; }
 
+const std::vector<Value>* document_items(const Object& obj) {
+    static const RtType* collection = find_type("Vextra.Diagram.Collection");
+    if (collection == nullptr || !is_assignable(obj.type, collection)) return nullptr;
+    static const std::vector<Value> none;
+    return obj.state ? &static_cast<const State*>(obj.state.get())->items : &none;
+}
+
+PyObject* py_item(const Value& v) {
+    if (v.kind == Value::Ref)
+        return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(v.ref), v.ref->type->key);
+    if (v.kind == Value::Real) return entry<PyObject* (*)(double)>(kWriteTable, 6)(v.d);
+    return new_py_none();
+}
+
 Value text_value(const StringArg* arg) {
     Value v;
     if (arg == nullptr || arg->length < 0) {
