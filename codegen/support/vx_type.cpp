@@ -59,7 +59,9 @@ PyObject* vx_nofit(PyObject** nofit) {
         return nullptr;
     PyObject *type, *value, *tb;
     PyErr_Fetch(&type, &value, &tb);
-    PyErr_NormalizeException(&type, &value, &tb);
+    // Only str() of the value is kept: a plain message needs no exception object.
+    if (!value || !PyUnicode_CheckExact(value))
+        PyErr_NormalizeException(&type, &value, &tb);
     Py_XDECREF(type);
     Py_XDECREF(tb);
     if (!value) {
@@ -70,17 +72,12 @@ PyObject* vx_nofit(PyObject** nofit) {
     return nullptr;
 }
 
-PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw) {
-    PyObject* kept[32];
-    for (int i = 0; i < n; ++i) {
-        kept[i] = nullptr;
-        PyObject* r = forms[i](self, args, kw, &kept[i]);
-        if (!kept[i]) {
-            for (int j = 0; j < i; ++j)
-                Py_DECREF(kept[j]);
-            return r;
-        }
-    }
+char vx_skipped_mark, vx_retry_mark;
+
+namespace {
+
+// No form fitted: TypeError whose one argument lists each form's message, in try order.
+PyObject* vx_group_failed(PyObject** kept, int n) {
     PyObject* list = PyList_New(n);
     for (int i = 0; i < n; ++i) {
         if (list) {
@@ -98,6 +95,49 @@ PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, 
     PyErr_SetObject(PyExc_TypeError, list);
     Py_DECREF(list);
     return nullptr;
+}
+
+// The first form that fits runs and its outcome is the group's; the misfits kept so far go.
+void vx_release_kept(PyObject** kept, int n) {
+    for (int j = 0; j < n; ++j)
+        if (kept[j] != vx_skipped)
+            Py_DECREF(kept[j]);
+}
+
+template <typename Try>
+PyObject* vx_run_group(int n, Try try_form) {
+    PyObject* kept[32];
+    for (int i = 0; i < n; ++i) {
+        kept[i] = nullptr;
+        PyObject* r = try_form(i, &kept[i]);
+        if (!kept[i]) {
+            vx_release_kept(kept, i);
+            return r;
+        }
+    }
+    // The forms passed over by their count run their parser now, for its message.
+    for (int i = 0; i < n; ++i) {
+        if (kept[i] != vx_skipped)
+            continue;
+        kept[i] = vx_retry;
+        try_form(i, &kept[i]);
+        if (kept[i] == vx_retry) {   // not a misfit after all: that error is the outcome
+            kept[i] = vx_skipped;
+            vx_release_kept(kept, n);
+            return nullptr;
+        }
+    }
+    return vx_group_failed(kept, n);
+}
+
+}  // namespace
+
+PyObject* vx_group(const vx_form* forms, int n, PyObject* self, VX_METHOD_PARAMS) {
+    return vx_run_group(n, [&](int i, PyObject** nofit) { return forms[i](self, VX_FORWARD, nofit); });
+}
+
+PyObject* vx_init_group(const vx_init_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw) {
+    return vx_run_group(n, [&](int i, PyObject** nofit) { return forms[i](self, args, kw, nofit); });
 }
 
 int vx_init_result(PyObject* outcome) {

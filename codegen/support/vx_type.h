@@ -25,9 +25,83 @@
 #define VX_H(self) (reinterpret_cast<PyClrObject*>(self)->handle)
 
 typedef ValidityCheck vx_report;
+
+// Methods take the interpreter's cached keyword parser (format and keywords read once) and,
+// where that changes nothing a caller can see, its vector calling convention (no tuple per call).
+// 3.9 checks keyword names itself for vector calls, with a text of its own for a name that is no
+// str; methods there keep the tuple convention so that every message stays the parser's.
+// 3.6 passes keyword names to plain METH_FASTCALL.
+#if PY_VERSION_HEX >= 0x03090000
+typedef PyObject* vx_args_t;
+#define VX_METHOD_PARAMS PyObject *args, PyObject *kwnames
+#define VX_FORWARD args, kwnames
+#define VX_PARSE(...) _PyArg_ParseTupleAndKeywordsFast(args, kwnames, __VA_ARGS__)
+#define VX_GIVEN (PyTuple_GET_SIZE(args) + (kwnames ? PyDict_Size(kwnames) : 0))
+#define VX_FASTCALL_KW (METH_VARARGS | METH_KEYWORDS)
+#else
+#if PY_VERSION_HEX >= 0x03070000
+typedef PyObject* const* vx_args_t;
+#define VX_FASTCALL_KW (METH_FASTCALL | METH_KEYWORDS)
+#define VX_PARSE(...) _PyArg_ParseStackAndKeywords(args, nargs, kwnames, __VA_ARGS__)
+#else
+typedef PyObject** vx_args_t;
+#define VX_FASTCALL_KW METH_FASTCALL
+#define VX_PARSE(...) _PyArg_ParseStack(args, nargs, kwnames, __VA_ARGS__)
+#endif
+#define VX_METHOD_PARAMS vx_args_t args, Py_ssize_t nargs, PyObject *kwnames
+#define VX_FORWARD args, nargs, kwnames
+#define VX_GIVEN (nargs + (kwnames ? PyTuple_GET_SIZE(kwnames) : 0))
+#endif
+// A call that names each parameter exactly once (by position, or by its interned keyword) is
+// converted directly, in parameter order, with the same converters: what the parser would do,
+// without reading its format. Anything else goes to the parser, which then judges the whole
+// call itself; nothing is converted twice.
+inline bool vx_direct_tuple(const _PyArg_Parser* p, PyObject* args, PyObject* kw, int n, PyObject** v) {
+    Py_ssize_t npos = PyTuple_GET_SIZE(args);
+    Py_ssize_t nkw = kw ? PyDict_Size(kw) : 0;
+    if (npos + nkw != n || (nkw && !p->kwtuple))
+        return false;
+    for (Py_ssize_t i = 0; i < npos; ++i)
+        v[i] = PyTuple_GET_ITEM(args, i);
+    for (Py_ssize_t i = npos; i < n; ++i)
+        if (!(v[i] = PyDict_GetItem(kw, PyTuple_GET_ITEM(p->kwtuple, i))))
+            return false;
+    return true;
+}
+#if PY_VERSION_HEX < 0x03090000
+inline bool vx_direct_stack(const _PyArg_Parser* p, vx_args_t args, Py_ssize_t nargs, PyObject* kwnames,
+                            int n, PyObject** v) {
+    Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    if (nargs + nkw != n || (nkw && !p->kwtuple))
+        return false;
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        v[i] = args[i];
+    for (Py_ssize_t i = nargs; i < n; ++i) {
+        PyObject* name = PyTuple_GET_ITEM(p->kwtuple, i);
+        Py_ssize_t j = 0;
+        while (j < nkw && PyTuple_GET_ITEM(kwnames, j) != name)
+            ++j;
+        if (j == nkw)
+            return false;
+        v[i] = args[nargs + j];
+    }
+    return true;
+}
+#define VX_DIRECT(p, n, v) vx_direct_stack(p, args, nargs, kwnames, n, v)
+#else
+#define VX_DIRECT(p, n, v) vx_direct_tuple(p, args, kwnames, n, v)
+#endif
+#define VX_INIT_DIRECT(p, n, v) vx_direct_tuple(p, args, kw, n, v)
+
+// Constructors: tp_init always receives a tuple and a dictionary.
+#define VX_INIT_PARSE(...) _PyArg_ParseTupleAndKeywordsFast(args, kw, __VA_ARGS__)
+#define VX_INIT_GIVEN (PyTuple_GET_SIZE(args) + (kw ? PyDict_Size(kw) : 0))
+
 // One form of an overload group. Returns the outcome of the form; when its arguments do not
 // fit, returns null and stores the parse error's value in *nofit (null nofit: leave it pending).
-typedef PyObject* (*vx_form)(PyObject* self, PyObject* args, PyObject* kw, PyObject** nofit);
+typedef PyObject* (*vx_form)(PyObject* self, VX_METHOD_PARAMS, PyObject** nofit);
+// A constructor form: tp_init receives a tuple and a dictionary.
+typedef PyObject* (*vx_init_form)(PyObject* self, PyObject* args, PyObject* kw, PyObject** nofit);
 
 PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n);
 // Raises the type's usability error and returns true when the type cannot be used.
@@ -37,7 +111,19 @@ PyObject* vx_new(PyTypeObject* type);
 PyTypeObject vx_type_base(const char* tp_name);
 
 PyObject* vx_nofit(PyObject** nofit);
-PyObject* vx_group(const vx_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw);
+// A form that the argument count alone shows not to fit is passed over without running its
+// parser; only when no form fits is it run again (`vx_retry`) to give the parser's own message.
+extern char vx_skipped_mark, vx_retry_mark;
+#define vx_skipped (reinterpret_cast<PyObject*>(&vx_skipped_mark))
+#define vx_retry (reinterpret_cast<PyObject*>(&vx_retry_mark))
+inline bool vx_skip(PyObject** nofit, Py_ssize_t given, Py_ssize_t most) {
+    if (!nofit || given <= most || *nofit == vx_retry)
+        return false;
+    *nofit = vx_skipped;
+    return true;
+}
+PyObject* vx_group(const vx_form* forms, int n, PyObject* self, VX_METHOD_PARAMS);
+PyObject* vx_init_group(const vx_init_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw);
 int vx_init_result(PyObject* outcome);
 PyObject* vx_ctor_done(PyObject* self, void* handle);
 int vx_refuse_delete();

@@ -14,6 +14,10 @@ ADAPTER_REPORTS = {"list": "wrpPye_is_not_valid_ilist",
                    "iterable": "wrpPye_is_not_valid_iterable",
                    "disposable": "wrpPye_is_not_valid_idisposable"}
 REGISTRATION = "vx_registration.cpp"
+# Methods take their arguments as a vector (the interpreter's fast calling convention); overload
+# forms and base attempts as well, with the slot for their misfit error.
+VX_METHOD = "PyObject* %s(PyObject* self, VX_METHOD_PARAMS)"
+VX_FORM = "PyObject* %s(PyObject* self, VX_METHOD_PARAMS, PyObject** nofit)"
 ENUM_STANDIN_VALUES = "standin/enum_values.cpp"
 
 
@@ -112,7 +116,9 @@ def proxy_header(d):
     cls = "PyHost_cs_" + d.cname
     lines = [BANNER % d.group, "#pragma once\n#include <cstdint>\n#include \"vx_host_proxy.h\"\n\n",
              "struct %s : VxHostProxy<%d> {\n" % (cls, max(len(ops), 1)),
-             "    static const %s* get_instance();\n" % cls]
+             # inline: a call costs one guard test, not a call into the proxy's own file
+             "    static const %s* get_instance() {\n        static const %s p = bind();\n"
+             "        return &p;\n    }\n    static %s bind();\n" % (cls, cls, cls)]
     for i, (binding, op, ret, params) in enumerate(ops):
         args = ", ".join("%s p%d" % (t, j) for j, t in enumerate(params))
         names = ", ".join("p%d" % j for j in range(len(params)))
@@ -127,17 +133,14 @@ def proxy_header(d):
 def proxy_source(d):
     cls = "PyHost_cs_" + d.cname
     names = d.bindings
-    lines = [BANNER % d.group, "#include \"%s.h\"\n\n" % proxy_name(d),
-             "namespace h_%s {\n" % d.hash]
+    lines = [BANNER % d.group, "#include \"%s.h\"\n\n" % proxy_name(d)]
     if names:
-        lines.append("const char* const names[] = {\n%s};\n" %
-                     "".join("    \"%s\",\n" % n for n in names))
-    lines.append("%s bind() {\n    %s p;\n" % (cls, cls))
+        lines.append("namespace h_%s {\nconst char* const names[] = {\n%s};\n}\n\n" %
+                     (d.hash, "".join("    \"%s\",\n" % n for n in names)))
+    lines.append("%s %s::bind() {\n    %s p;\n" % (cls, cls, cls))
     lines.append("    vx_bind_proxy(p, \"%s\", %s, p.fn, %d);\n" %
-                 (d.managed_class, "names" if names else "nullptr", len(names)))
-    lines.append("    return p;\n}\n}  // namespace h_%s\n\n" % d.hash)
-    lines.append("const %s* %s::get_instance() {\n    static const %s p = h_%s::bind();\n"
-                 "    return &p;\n}\n" % (cls, cls, cls, d.hash))
+                 (d.managed_class, "h_%s::names" % d.hash if names else "nullptr", len(names)))
+    lines.append("    return p;\n}\n")
     return "".join(lines)
 
 
@@ -197,13 +200,30 @@ class TypeFile(object):
             out.append("    " + k.storage % ("a%d" % i) + "\n")
             convs.append("%s, &a%d" % (k.conv, i))
         if ov.params or nofit is not None or ctor:
+            # A static parser per form: the format and keywords are read once, not per call.
             kw = "kw_%s" % binding
-            self.emit("char* %s[] = {%s};\n" % (kw, "".join(
-                "const_cast<char*>(\"%s\"), " % p.keyword for p in ov.params) + "nullptr"))
+            self.emit("const char* const %s[] = {%s};\n" % (kw, "".join(
+                "\"%s\", " % p.keyword for p in ov.params) + "nullptr"))
+            self.emit("_PyArg_Parser ps_%s = {\"%s\", %s, nullptr};\n" %
+                      (binding, "O&" * len(ov.params), kw))
             fail = "vx_nofit(nofit)" if nofit else ("nullptr")
-            out.append("    if (!PyArg_ParseTupleAndKeywords(args, kw, \"%s\", %s%s))\n"
-                       "        return %s;\n" % ("O&" * len(ov.params), kw,
-                                                 "".join(", " + c for c in convs), fail))
+            if nofit:
+                out.append("    if (vx_skip(nofit, %s, %d))\n        return nullptr;\n" %
+                           ("VX_INIT_GIVEN" if ctor else "VX_GIVEN", len(ov.params)))
+            prefix = "VX_INIT_" if ctor else "VX_"
+            if ov.params:
+                n = len(ov.params)
+                direct = " &&\n          ".join(
+                    "%s(v[%d], %s)" % (kind_of(p.type).conv, i, kind_of(p.type).ref("a%d" % i))
+                    for i, p in enumerate(ov.params))
+                out.append("    PyObject* v[%d];\n"
+                           "    if (%sDIRECT(&ps_%s, %d, v) ? !(%s)\n"
+                           "        : !%sPARSE(&ps_%s%s))\n        return %s;\n" % (
+                               n, prefix, binding, n, direct, prefix, binding,
+                               "".join(", " + c for c in convs), fail))
+            else:
+                out.append("    if (!%sDIRECT(&ps_%s, 0, nullptr) && !%sPARSE(&ps_%s))\n"
+                           "        return %s;\n" % (prefix, binding, prefix, binding, fail))
         args = (["VX_H(self)"] if instance else []) + [
             kind_of(p.type).arg % ("a%d" % i) for i, p in enumerate(ov.params)]
         target = "proxy()->%s" % binding
@@ -242,48 +262,40 @@ class TypeFile(object):
                 if htgn:
                     # the base overload attempt that derived types try last
                     fn = "wrpPy_htgn_%s_000_%s" % (d.cname, m.py)
-                    self.tail.append(
-                        "PyObject* %s(PyObject* self, PyObject* args, PyObject* kw, "
-                        "PyObject** nofit) {\n    return t_%s::form_%s(self, args, kw, nofit);\n}\n"
-                        % (fn, d.hash, ov.binding))
-                    self.emit("PyObject* form_%s(PyObject* self, PyObject* args, PyObject* kw, "
-                              "PyObject** nofit) {\n%s}\n" %
-                              (ov.binding, self.call(ov, ov.binding, instance, "nofit",
-                                                     gate=m.static)))
+                    self.tail.append((VX_FORM + " {\n    return t_%s::form_%s(self, VX_FORWARD, nofit);\n}\n") % (fn, d.hash, ov.binding))
+                    self.emit((VX_FORM + " {\n%s}\n") %
+                              ("form_" + ov.binding, self.call(ov, ov.binding, instance, "nofit",
+                                                              gate=m.static)))
                 name = "wrpPy_mtfn_000_" + m.py
                 if not ov.params:
                     self.emit("PyObject* %s(PyObject* self, PyObject*) {\n%s}\n" %
                               (name, self.call(ov, ov.binding, instance, None, gate=m.static)))
                     rows.append((m.py, name, "METH_NOARGS" + static))
                 elif htgn:
-                    self.emit("PyObject* %s(PyObject* self, PyObject* args, PyObject* kw) {\n"
-                              "    return form_%s(self, args, kw, nullptr);\n}\n" %
-                              (name, ov.binding))
-                    rows.append((m.py, name, "METH_VARARGS|METH_KEYWORDS" + static))
+                    self.emit((VX_METHOD + " {\n    return form_%s(self, VX_FORWARD, nullptr);\n}\n") % (name, ov.binding))
+                    rows.append((m.py, name, "VX_FASTCALL_KW" + static))
                 else:
-                    self.emit("PyObject* %s(PyObject* self, PyObject* args, PyObject* kw) {\n%s}\n"
+                    self.emit((VX_METHOD + " {\n%s}\n")
                               % (name, self.call(ov, ov.binding, instance, None, gate=m.static)))
-                    rows.append((m.py, name, "METH_VARARGS|METH_KEYWORDS" + static))
+                    rows.append((m.py, name, "VX_FASTCALL_KW" + static))
                 continue
             forms = []
             for ov in m.overloads:
                 fn = "form_" + ov.binding
-                self.emit("PyObject* %s(PyObject* self, PyObject* args, PyObject* kw, "
-                          "PyObject** nofit) {\n%s}\n" %
-                          (fn, self.call(ov, ov.binding, instance, "nofit")))
+                self.emit((VX_FORM + " {\n%s}\n") % (fn, self.call(ov, ov.binding, instance, "nofit")))
                 forms.append(fn)
             if m.base_attempt:
                 base, bm = m.base_attempt
                 htgn = "wrpPy_htgn_%s_000_%s" % (base.cname, bm.py)
-                self.need("PyObject* %s(PyObject*, PyObject*, PyObject*, PyObject**);" % htgn)
+                self.need("PyObject* %s(PyObject*, VX_METHOD_PARAMS, PyObject**);" % htgn)
                 forms.append("::" + htgn)
             name = "wrpPy_mgfn_000_" + m.py
             gate = "    if (wrpPy_tybm_invalidate())\n        return nullptr;\n" if m.static else ""
-            self.emit("PyObject* %s(PyObject* self, PyObject* args, PyObject* kw) {\n"
-                      "    static const vx_form forms[] = {%s};\n%s"
-                      "    return vx_group(forms, %d, self, args, kw);\n}\n" %
+            self.emit((VX_METHOD + " {\n"
+                       "    static const vx_form forms[] = {%s};\n%s"
+                       "    return vx_group(forms, %d, self, VX_FORWARD);\n}\n") %
                       (name, ", ".join(forms), gate, len(forms)))
-            rows.append((m.py, name, "METH_VARARGS|METH_KEYWORDS" + static))
+            rows.append((m.py, name, "VX_FASTCALL_KW" + static))
         for p in d.static_props:
             if p.writable:
                 rows.append(("set_" + p.py, "wrpPy_spvg_000_set_" + p.py, "METH_O|METH_STATIC"))
@@ -397,8 +409,8 @@ class TypeFile(object):
                               (ov.binding, self.call(ov, ov.binding, False, "nofit", ctor=True)))
                     forms.append("form_" + ov.binding)
                 self.emit("int wrpPy_tybm_tp_init(PyObject* self, PyObject* args, PyObject* kw) {\n"
-                          "    static const vx_form forms[] = {%s};\n"
-                          "    return vx_init_result(vx_group(forms, %d, self, args, kw));\n}\n" %
+                          "    static const vx_init_form forms[] = {%s};\n"
+                          "    return vx_init_result(vx_init_group(forms, %d, self, args, kw));\n}\n" %
                           (", ".join(forms), len(forms)))
         mrows = self.methods()
         prows = self.properties()

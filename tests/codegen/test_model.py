@@ -105,5 +105,25 @@ class Reader(unittest.TestCase):
         self.assertEqual(len([t for t in api.types if t.module is None]), 255)
 
 
+class StandinDefaults(unittest.TestCase):
+    def test_one_default_per_binding_and_bases_first(self):
+        import re
+        from vxgen import standin
+        api = read("""\
+        class PageCollection : Collection hash 2683AB0F binding WrpCs_PageColl_26DDC3A8
+            convert from
+            ctor()
+            Page this[int32] { get; set; }
+        """)
+        self.assertEqual(api.errors, [])
+        files = standin.files(api)
+        rows = re.findall(r'\{"(WrpNs[^"]+)", "(\w+)", reinterpret_cast', files["standin/document.cpp"])
+        expected = [(t.managed_class, b) for t in api.types for b in t.bindings]
+        expected += [(e.managed_class, b) for e in api.enums for b in e.bindings]
+        self.assertEqual(sorted(rows), sorted(expected))
+        order = re.findall(r'\{"(Vextra\.Diagram\.\w+)", ', files[standin.TYPES])
+        self.assertLess(order.index("Vextra.Diagram.Collection"), order.index("Vextra.Diagram.PageCollection"))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 #include "standin/model/generated/model.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace standin::model {
 
@@ -51,13 +52,32 @@ std::shared_ptr<Object> target_of(const Acc& a, void* self) {
     return a.is_static ? class_object(*a.cls) : self_of(self);
 }
 
-Value& slot(Object& obj, const char* prop) { return state_of(obj).props[prop]; }
+// Looked up without making a key string: most calls read a property that exists.
+Value& slot(Object& obj, const char* prop) {
+    auto& props = state_of(obj).props;
+    auto it = props.find(std::string_view(prop));
+    return it != props.end() ? it->second : props.emplace(prop, Value()).first->second;
+}
 
 std::shared_ptr<Object> make_object(const RtType* type) { return std::make_shared<Object>(type); }
 
 void* handle_to(const std::shared_ptr<Object>& obj) { return obj ? new_handle(obj) : nullptr; }
 
 std::shared_ptr<Object> object_of_handle(void* handle) { return handle ? deref(handle) : nullptr; }
+
+const std::vector<Value>* document_items(const Object& obj) {
+    static const RtType* collection = find_type("Vextra.Diagram.Collection");
+    if (collection == nullptr || !is_assignable(obj.type, collection)) return nullptr;
+    static const std::vector<Value> none;
+    return obj.state ? &static_cast<const State*>(obj.state.get())->items : &none;
+}
+
+PyObject* py_item(const Value& v) {
+    if (v.kind == Value::Ref)
+        return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(v.ref), v.ref->type->key);
+    if (v.kind == Value::Real) return entry<PyObject* (*)(double)>(kWriteTable, 6)(v.d);
+    return new_py_none();
+}
 
 Value text_value(const StringArg* arg) {
     Value v;

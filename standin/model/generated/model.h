@@ -54,7 +54,7 @@ struct Value {
 };
 
 struct State {
-    std::map<std::string, Value> props;   // by managed property name
+    std::map<std::string, Value, std::less<>> props;   // by managed property name
     std::vector<Value> items;             // collections
 };
 
@@ -90,6 +90,13 @@ Value& slot(Object& obj, const char* prop);
 std::shared_ptr<Object> make_object(const RtType* type);
 void* handle_to(const std::shared_ptr<Object>& obj);   // null for null
 std::shared_ptr<Object> object_of_handle(void* handle); // null handle: null, no exception
+
+// For the enumerable adapter class: the items of a document collection (an object whose run-time
+// type derives from Vextra.Diagram.Collection), or null for any other object; and one item as the
+// Python object an enumerator delivers (a model object wrapped in the class registered for its
+// run-time type, a double as float, null as None).
+const std::vector<Value>* document_items(const Object& obj);
+PyObject* py_item(const Value& v);
 
 // Conversions between the module's records and values.
 Value text_value(const StringArg* arg);

@@ -1,0 +1,77 @@
+"""The wrappers parse with the interpreter's cached keyword parser (and, where it changes nothing,
+its vector calling convention): every argument message must still be the classic parser's."""
+import unittest
+
+import vextra.diagram as vd
+import _vx_reference_parser as ref
+
+# Argument shapes that fail at the parser: how many positional values (taken from values each
+# target converts without complaint) and which keywords.
+SHAPES = [
+    (0, {}),
+    (5, {}),
+    (0, {"nonsense": 1}),
+    (1, {"x": 1, "y": 2}),
+    (0, {1: 2}),
+]
+
+
+def message(call, args, kwargs, form=None):
+    try:
+        call(*args, **kwargs)
+    except TypeError as e:
+        text = e.args[0]
+        return text[form] if form is not None else text
+    return None
+
+
+def reference(keywords, args, kwargs):
+    try:
+        ref.classic(len(keywords), keywords, args, dict(kwargs))
+    except TypeError as e:
+        return str(e)
+    return None
+
+
+class ParserMessages(unittest.TestCase):
+    def test_single_signatures_and_group_forms_match_the_classic_parser(self):
+        d = vd.Diagram()
+        connections = d.data_connections
+        ints, names = (1, 2, 3, 4, 5), ("a", "b", "c", "d", "e")
+        targets = [
+            (connections.get_data_connection, ("id",), None, ints),
+            (connections.is_exist, ("index",), None, ints),
+            (d.add_shape, ("new_shape", "master_name", "page_number"), 0, (None, "m", 1, 2, 3)),
+            (vd.Diagram, (), 0, ints),
+            (vd.DataConnection, (), None, ints),
+            (vd.Diagram.export, ("input_vsd", "output_vdw"), 0, names),
+            (vd.DataRecordSet().refresh, ("connection_type",), 1, ints),
+        ]
+        for call, keywords, form, values in targets:
+            for count, kwargs in SHAPES:
+                args = values[:count]
+                expected = reference(keywords, args, kwargs)
+                if expected is None:
+                    continue
+                got = message(call, args, kwargs, form)
+                if got is None and form is not None:
+                    continue   # another form of the group fitted
+                self.assertEqual(got, expected, (keywords, args, kwargs))
+
+    def test_the_second_form_fits_after_a_first_one_passed_over(self):
+        rs = vd.DataRecordSet()
+        self.assertIsNone(rs.refresh(3))
+        with self.assertRaises(TypeError) as cm:
+            rs.refresh(1, 2)
+        self.assertEqual(cm.exception.args[0], [reference((), (1, 2), {}),
+                                                reference(("connection_type",), (1, 2), {})])
+
+    def test_conversion_follows_the_parameters_whatever_the_keyword_order(self):
+        d = vd.Diagram()
+        for kwargs in ({"page_number": "x", "master_name": 2, "new_shape": 1},
+                       {"new_shape": 1, "master_name": 2, "page_number": "x"}):
+            for _ in range(2):   # before and after the parser has cached its keywords
+                with self.assertRaises(TypeError) as cm:
+                    d.add_shape(**kwargs)
+                self.assertEqual(cm.exception.args[0][0], "can't build Shape value from 'int'")
+        self.assertEqual(d.add_shape(page_number=1, master_name="m", new_shape=None), 0)
