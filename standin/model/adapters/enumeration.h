@@ -13,7 +13,8 @@ struct OutArg {
 template <const char* Cls, bool (*Accepts)(Kind)>
 int32_t get_enumerator(void* h, OutArg* out) {
     if (!enter(Cls, "GetEnumerator")) return -1;
-    auto c = collection_of(h, Accepts);
+    auto c = document_snapshot(h);
+    if (!c) c = collection_of(h, Accepts);
     if (!c) return -1;
     out->handle = new_enumerator(c, &out->type_key);
     return 0;

@@ -1,4 +1,5 @@
 #include "standin/model/adapters/store.h"
+#include "standin/model/generated/model.h"
 
 #include <dlfcn.h>
 
@@ -206,6 +207,29 @@ bool compare(const Value& a, const Value& b, int& result) {
     }
     raise_managed(kInvalidOperation, "Failed to compare two elements in the array.");
     return false;
+}
+
+std::shared_ptr<Collection> document_snapshot(void* handle) {
+    auto obj = peek(handle);
+    const std::vector<model::Value>* items = obj ? model::document_items(*obj) : nullptr;
+    if (items == nullptr) return nullptr;
+    auto c = std::make_shared<Collection>(Kind::List);
+    for (const model::Value& v : *items) {
+        switch (v.kind) {
+            case model::Value::Ref: c->items.push_back(Value::of_object(v.ref)); break;
+            case model::Value::Int: c->items.push_back(Value::of_int(v.i)); break;
+            case model::Value::Text: c->items.push_back(Value::of_string(v.text)); break;
+            case model::Value::Real: {
+                Value x;
+                x.kind = Value::Double;
+                x.d = v.d;
+                c->items.push_back(x);
+                break;
+            }
+            default: c->items.push_back(Value::null()); break;
+        }
+    }
+    return c;
 }
 
 std::shared_ptr<Collection> collection_of(void* handle, bool (*accepts)(Kind)) {

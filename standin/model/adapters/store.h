@@ -102,6 +102,9 @@ struct Enumerator : model::Object {
 // The collection of a handle of one of the accepted kinds; otherwise a managed exception (the
 // adapter class was handed an object it does not serve) and null.
 std::shared_ptr<Collection> collection_of(void* handle, bool (*accepts)(Kind));
+// The items of a document-level collection, copied into a list to enumerate; null (and no
+// managed exception) for anything else.
+std::shared_ptr<Collection> document_snapshot(void* handle);
 std::shared_ptr<Enumerator> enumerator_of(void* handle);
 
 // A new enumerator handle over the collection (null handle for the null-enumerator switch).

@@ -106,6 +106,11 @@ void* new_handle(std::shared_ptr<Object> obj) {
 
 void* new_object(const RtType* type) { return new_handle(std::make_shared<Object>(type)); }
 
+std::shared_ptr<Object> peek(void* handle) {
+    auto it = handles().find(handle);
+    return it == handles().end() ? nullptr : it->second->obj;
+}
+
 std::shared_ptr<Object> deref(void* handle) {
     if (handle == nullptr) {
         raise_managed("System.NullReferenceException", "Object reference not set to an instance of an object.");

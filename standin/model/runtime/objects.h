@@ -42,6 +42,8 @@ void* new_handle(std::shared_ptr<Object> obj);
 void* new_object(const RtType* type);
 // The object of a handle; a null or unknown handle raises a managed exception and gives null.
 std::shared_ptr<Object> deref(void* handle);
+// The object behind a handle, or null without raising.
+std::shared_ptr<Object> peek(void* handle);
 bool free_handle(void* handle);
 int64_t live_handles();
 

@@ -283,8 +283,8 @@ class Indexer(DocTestCase):
         self.assertEqual(str(cm.exception), "can't build DataColumn value from 'vextra.diagram.DataRecordSet'")
         c.clear()
         self.assertEqual(c.count, 0)
-        try:
-            items = list(self.filled())
-        except RuntimeError as e:
-            self.skipTest("the enumerable adapter does not walk document collections yet: %s" % e)
+        filled = self.filled()
+        items = list(filled)
         self.assertEqual([type(i) for i in items], [vd.DataConnection] * 2)
+        self.assertEqual(items, [filled[0], filled[1]])
+        self.assertEqual(list(vd.DataRecordSet().data_columns), [])
