@@ -21,12 +21,19 @@ TARGETS = {"get": 1.25, "set": 1.25, "method": 1.3}
 
 def per_call(stmt, env, number):
     """Best time of one call in ns (the stand-in's call log is cleared before each run)."""
-    best = None
-    for _ in range(7):
-        LIB.vextra_standin_clear_call_log()
-        t = timeit.timeit(stmt, globals=env, number=number) / number
-        best = t if best is None else min(best, t)
-    return best * 1e9
+    return per_call_pair(stmt, "pass", env, number)[0]
+
+
+def per_call_pair(a, b, env, number, rounds=9):
+    """Best times of two statements in ns, measured in alternation so that a change of machine
+    speed during the run touches both alike."""
+    best = [None, None]
+    for _ in range(rounds):
+        for k, stmt in enumerate((a, b)):
+            LIB.vextra_standin_clear_call_log()
+            t = timeit.timeit(stmt, globals=env, number=number) / number
+            best[k] = t if best[k] is None else min(best[k], t)
+    return best[0] * 1e9, best[1] * 1e9
 
 
 def loop_overhead(env, number):
@@ -67,8 +74,8 @@ def main():
     print("  %-26s %10s %10s %7s %7s" % ("", "wrapped", "plain C", "ratio", "target"))
     misses = []
     for name, kind, wrapped, plain in rows:
-        w = per_call(wrapped, env, number) - base
-        p = per_call(plain, env, number) - base
+        w, p = per_call_pair(wrapped, plain, env, number)
+        w, p = w - base, p - base
         ratio = w / p
         target = TARGETS.get(kind)
         mark = "" if target is None else ("%.2fx" % target)
