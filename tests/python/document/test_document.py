@@ -141,6 +141,20 @@ class Lifetime(DocTestCase):
     def test_monitor_and_build_information(self):
         d = vd.Diagram()
         self.assertIsNone(d.interrupt_monitor)
+        monitor = vd.InterruptMonitor()
+        self.assertFalse(monitor.is_interruption_requested)
+        d.interrupt_monitor = monitor
+        monitor.interrupt()
+        # Read back as the declared type, which sees the same managed monitor.
+        seen = d.interrupt_monitor
+        self.assertIs(type(seen), vd.AbstractInterruptMonitor)
+        self.assertTrue(seen.is_interruption_requested)
+        self.assertFalse(hasattr(seen, "interrupt"))
+        with self.assertRaises(TypeError) as cm:
+            vd.AbstractInterruptMonitor()
+        self.assertEqual(str(cm.exception), "type has no available constructor")
+        d.interrupt_monitor = None
+        self.assertIsNone(d.interrupt_monitor)
         versions = (vd.BuildVersionInfo.ASSEMBLY_VERSION, vd.BuildVersionInfo.FILE_VERSION,
                     vd.BuildVersionInfo.PRODUCT)
         self.assertTrue(all(versions), versions)
