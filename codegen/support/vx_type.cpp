@@ -104,9 +104,16 @@ void vx_release_kept(PyObject** kept, int n) {
             Py_DECREF(kept[j]);
 }
 
+// The generator refuses larger groups; this only guards the array.
+constexpr int kMaxForms = 32;
+
 template <typename Try>
 PyObject* vx_run_group(int n, Try try_form) {
-    PyObject* kept[32];
+    if (n > kMaxForms) {
+        PyErr_Format(PyExc_SystemError, "overload group of %d forms", n);
+        return nullptr;
+    }
+    PyObject* kept[kMaxForms];
     for (int i = 0; i < n; ++i) {
         kept[i] = nullptr;
         PyObject* r = try_form(i, &kept[i]);

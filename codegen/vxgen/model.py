@@ -28,6 +28,8 @@ ARRAY_ELEMENTS = {
     "str": "CBE911FC", "FontSourceBase": "487D88D9", "int64": "E7C32114",
     "float64": "1BA766B5", "PointF": "2A1D6ECF", "Shape": "242040B0",
 }
+# Attempts of one overload group (a base attempt included); vx_type.cpp keeps one misfit per
+# attempt in a fixed array of this size.
 MAX_OVERLOADS = 32
 
 TYPE_RE = r"[A-Za-z_][\w.]*(?:\[\])?"
@@ -525,6 +527,8 @@ def _uses(t):
 
 
 def _validate_type(api, t):
+    if len(t.ctors) > MAX_OVERLOADS:
+        api.fail(t.where, "too many constructors of %s" % t.name)
     for ov in t.ctors:
         _validate_overload(api, t, ov, None)
     names = {}
@@ -601,6 +605,9 @@ def derive_bindings(api, t):
                         api.fail(m.overloads[0].line, "base attempt of %s needs a base method "
                                  "with one overload" % m.name)
                     m.base_attempt = (base, bm)
+                    if len(m.overloads) + 1 > MAX_OVERLOADS:
+                        api.fail(m.overloads[0].line, "too many overloads of %s with the base "
+                                 "attempt" % m.name)
                     if bm not in base.htgn_methods:
                         base.htgn_methods.append(bm)
             base = base.base

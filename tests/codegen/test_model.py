@@ -36,6 +36,10 @@ def read(text):
         shutil.rmtree(d)
 
 
+def _params(n):
+    return ", ".join("p%d: str" % i for i in range(n))
+
+
 def decl(api, name):
     return next(t for t in api.types if t.name == name)
 
@@ -93,6 +97,13 @@ class Reader(unittest.TestCase):
             ("class A hash 1234ABCD binding WrpCs_A_99999999\n    Page this[int32] { get; }\n",
              "does not derive from Collection"),
             ("class A : Nope hash 1234ABCD binding WrpCs_A_99999999\n", "unknown base"),
+            # a group keeps one misfit per attempt: 33 attempts do not fit
+            ("class A hash 1234ABCD binding WrpCs_A_99999999\n" +
+             "".join("    ctor(%s)\n" % _params(i + 1) for i in range(33)),
+             "too many constructors"),
+            ("class A : Collection hash 1234ABCD binding WrpCs_A_99999999\n" +
+             "".join("    bool IsExist(%s)\n" % _params(i + 1) for i in range(32)),
+             "with the base attempt"),
         ]
         for text, msg in cases:
             api = read(text)

@@ -188,6 +188,13 @@ class Properties(DocTestCase):
         self.assertTrue(a == b)
         self.assertFalse(a != b)
         self.assertFalse(a == "collection")
+
+        class Hostile(object):
+            @property
+            def __class__(self):
+                raise KeyError("no class")
+        with self.assertRaises(KeyError):     # the instance test's error is the comparison's
+            a == Hostile()
         self.assertIsNone(d.interrupt_monitor)
         d.interrupt_monitor = None
         self.assertIsNone(d.interrupt_monitor)
