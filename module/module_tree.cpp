@@ -1,5 +1,6 @@
 #include "module/module_tree.h"
 
+#include <new>
 #include <string>
 
 #include "module/startup.h"
@@ -47,15 +48,22 @@ bool set_interface_marks(PyTypeObject* type, unsigned set) {
     return true;
 }
 
-// Registry keys are ASCII managed names; the registry keeps them as UTF-16.
-void register_type(const VxTypeRow& row) {
-    std::u16string key;
-    for (const char* c = row.registry_key; *c != '\0'; ++c) key += static_cast<char16_t>(*c);
-    PyWrpTypesMap::get_instance().add(key, row.type);
+// Registry keys are ASCII managed names; the registry keeps them as UTF-16. Running out of
+// memory for the key fails the module: the exception must not unwind into the interpreter.
+bool register_type(const VxTypeRow& row) {
+    try {
+        std::u16string key;
+        for (const char* c = row.registry_key; *c != '\0'; ++c) key += static_cast<char16_t>(*c);
+        PyWrpTypesMap::get_instance().add(key, row.type);
+        return true;
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+        return false;
+    }
 }
 
 bool publish_type(PyObject* module, const VextraModuleSpec& spec, const VxTypeRow& row) {
-    if (row.registry_key != nullptr) register_type(row);
+    if (row.registry_key != nullptr && !register_type(row)) return false;
     if (row.marks != 0 && !set_interface_marks(row.type, row.marks)) return false;
     if (!fn_set_obj_type_host_markattr(row.type)) {
         PyShlErr_TypeInitializationInternalError(kStartupHostMark, row.type->tp_name);

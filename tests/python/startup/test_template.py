@@ -53,6 +53,12 @@ class TemplateTest(unittest.TestCase):
         ])
         self.assertIsNone(fixture.registered("Fixture.Sub.Gamma"))
 
+    def test_no_memory_for_a_registry_key_fails_the_module(self):
+        # The key is the template's first C++ allocation; it must not take the process down.
+        with self.assertRaises(MemoryError):
+            fixture.build_starved("ok")
+        self.assertEqual(fixture.build("ok").__name__, "fixture.sub")
+
     def test_failing_static_field_installer(self):
         links = self.build_fails("failing_installer")
         self.assertEqual(links[0], ("ImportError", "Type initialization internal error (-1020) <fixture.sub.Beta,FIELD>"))
