@@ -60,24 +60,24 @@ PyObject* repeat_elements(std::vector<PyObject*>& elements, Py_ssize_t r) {
     return result;
 }
 
-PyObject* concat_elements(std::vector<PyObject*>& elements, PyObject* other) {
-    OtherKind kind = classify_other(other);
-    if (kind == OtherKind::kNone) {
-        release_all(elements);
+bool concat_other(PyObject* other, OtherKind* kind, Py_ssize_t* m) {
+    *kind = classify_other(other);
+    *m = 0;
+    if (*kind == OtherKind::kNone) {
         PyErr_SetString(PyExc_ValueError, "argument must be iterable or sequence");
-        return nullptr;
+        return false;
     }
+    if (*kind == OtherKind::kSequence) {
+        *m = PySequence_Size(other);
+        if (*m < 0) return false;
+    }
+    return true;
+}
+
+PyObject* concat_elements(std::vector<PyObject*>& elements, PyObject* other, OtherKind kind, Py_ssize_t m) {
     Py_ssize_t n = static_cast<Py_ssize_t>(elements.size());
-    Py_ssize_t m = 0;
-    if (kind == OtherKind::kListOrTuple) {
-        m = PySequence_Fast_GET_SIZE(other);
-    } else if (kind == OtherKind::kSequence) {
-        m = PySequence_Size(other);
-        if (m < 0) {
-            release_all(elements);
-            return nullptr;
-        }
-    }
+    // Taken now: reading the elements may have run Python code that changed the list.
+    if (kind == OtherKind::kListOrTuple) m = PySequence_Fast_GET_SIZE(other);
     if (m > PY_SSIZE_T_MAX - n) {
         release_all(elements);
         return PyErr_NoMemory();
@@ -196,11 +196,13 @@ PyObject* CollectionProto::count(PyObject* self, PyObject* value) {
 }
 
 PyObject* CollectionProto::sq_concat(PyObject* self, PyObject* other) {
-    Py_ssize_t n;
+    Py_ssize_t n, m;
     if (!icol_length(self, &n)) return nullptr;
+    OtherKind kind;
+    if (!concat_other(other, &kind, &m)) return nullptr;
     std::vector<PyObject*> items;
     if (!enumerate_elements(self, n, items)) return nullptr;
-    return concat_elements(items, other);
+    return concat_elements(items, other, kind, m);
 }
 
 PyObject* CollectionProto::sq_repeat(PyObject* self, Py_ssize_t k) {

@@ -63,7 +63,10 @@ OtherKind classify_other(PyObject* other);
 // that cannot be allocated raise MemoryError as the interpreter's list does.
 PyObject* repeat_elements(std::vector<PyObject*>& elements, Py_ssize_t r);
 void release_all(std::vector<PyObject*>& items);
-PyObject* concat_elements(std::vector<PyObject*>& elements, PyObject* other);
+// What concatenation needs of `other` before the adapter's elements are read: its kind (an
+// unusable one is refused) and, for a sized sequence, its length. false with an error set.
+bool concat_other(PyObject* other, OtherKind* kind, Py_ssize_t* m);
+PyObject* concat_elements(std::vector<PyObject*>& elements, PyObject* other, OtherKind kind, Py_ssize_t m);
 
 // Items 0..m-1 of a sequence as new references (a copy taken before the target is changed).
 bool snapshot_sequence(PyObject* seq, Py_ssize_t m, std::vector<PyObject*>& out);
@@ -143,14 +146,15 @@ struct ListProto {
         return true;
     }
 
+    // The length comes first: a failing read is reported before the key is looked at.
     static PyObject* mp_subscript(PyObject* self, PyObject* key) {
+        Py_ssize_t len;
+        if (!read_length(self, &len)) return nullptr;
         bool is_index = PyIndex_Check(key);
         if (!is_index && !PySlice_Check(key)) {
             bad_key(key);
             return nullptr;
         }
-        Py_ssize_t len;
-        if (!read_length(self, &len)) return nullptr;
         if (is_index) {
             Py_ssize_t i;
             if (!normalize(key, len, &i)) return nullptr;
@@ -226,13 +230,13 @@ struct ListProto {
     static int delete_slice(PyObject* self, Py_ssize_t start, Py_ssize_t step, Py_ssize_t n);
 
     static int mp_ass_subscript(PyObject* self, PyObject* key, PyObject* value) {
+        Py_ssize_t len;
+        if (!read_length(self, &len)) return -1;
         bool is_index = PyIndex_Check(key);
         if (!is_index && !PySlice_Check(key)) {
             bad_key(key);
             return -1;
         }
-        Py_ssize_t len;
-        if (!read_length(self, &len)) return -1;
         if (is_index) {
             Py_ssize_t i;
             if (!normalize(key, len, &i)) return -1;
@@ -335,11 +339,13 @@ struct ListProto {
     static PyObject* copy(PyObject* self, PyObject*) { return sq_repeat(self, 1); }
 
     static PyObject* sq_concat(PyObject* self, PyObject* other) {
-        Py_ssize_t n;
+        Py_ssize_t n, m;
         if (!read_length(self, &n)) return nullptr;
+        OtherKind kind;
+        if (!concat_other(other, &kind, &m)) return nullptr;
         std::vector<PyObject*> items;
         if (!elements(self, n, items)) return nullptr;
-        return concat_elements(items, other);
+        return concat_elements(items, other, kind, m);
     }
 
     // Resizable families only.

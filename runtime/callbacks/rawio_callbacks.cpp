@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int32_t kNoResult = -100;   // internal: the method returned None
-
-// Calls file.<method>(view over the caller's memory) and converts the count it returns.
-int32_t transfer(PyObject* file, PyObject* method, void* data, int32_t count, int readonly) {
+// Calls file.<method>(view over the caller's memory) and converts the count it returns; `none`
+// tells a None answer apart from every count the method can return.
+int32_t transfer(PyObject* file, PyObject* method, void* data, int32_t count, int readonly, bool* none) {
+    *none = false;
     PyObject* view = fn_create_shlbuffer_view(data, count, readonly);
     if (view == nullptr) return -1;
     PyObject* result = PyObject_CallMethodObjArgs(file, method, view, nullptr);
@@ -19,7 +19,8 @@ int32_t transfer(PyObject* file, PyObject* method, void* data, int32_t count, in
     Py_DECREF(view);
     if (result == nullptr) return -1;
     int32_t n = 0;
-    int ok = result == Py_None ? (n = kNoResult, 1) : fn_conv_py_long_to_clr_int32(result, &n);
+    *none = result == Py_None;
+    int ok = *none ? 1 : fn_conv_py_long_to_clr_int32(result, &n);
     Py_DECREF(result);
     return ok ? n : -1;
 }
@@ -67,8 +68,8 @@ PyObject* seek_call(PyObject* file, int64_t offset, int32_t whence) {
 }  // namespace
 
 // A count outside 0..count would make the managed caller read or skip memory it does not own.
-static int32_t checked_count(int32_t n, int32_t count, const char* method) {
-    if (n == kNoResult) return 0;
+static int32_t checked_count(int32_t n, bool none, int32_t count, const char* method) {
+    if (none) return 0;
     if (n == -1 && PyErr_Occurred()) return -1;
     if (n < 0 || n > count) {
         PyErr_Format(PyExc_OSError, "%s() returned invalid length %d (should have been between 0 and %d)", method, n,
@@ -79,7 +80,9 @@ static int32_t checked_count(int32_t n, int32_t count, const char* method) {
 }
 
 int32_t fn_clbk_rawio_write(PyObject* file, const void* data, int32_t count) {
-    return checked_count(transfer(file, PyWrpIdRawIo_Write, const_cast<void*>(data), count, 1), count, "write");
+    bool none;
+    int32_t n = transfer(file, PyWrpIdRawIo_Write, const_cast<void*>(data), count, 1, &none);
+    return checked_count(n, none, count, "write");
 }
 
 int32_t fn_clbk_rawio_write_byte(PyObject* file, int32_t value) {
@@ -88,13 +91,16 @@ int32_t fn_clbk_rawio_write_byte(PyObject* file, int32_t value) {
 }
 
 int32_t fn_clbk_rawio_read(PyObject* file, void* data, int32_t count) {
-    return checked_count(transfer(file, PyWrpIdRawIo_ReadInto, data, count, 0), count, "readinto");
+    bool none;
+    int32_t n = transfer(file, PyWrpIdRawIo_ReadInto, data, count, 0, &none);
+    return checked_count(n, none, count, "readinto");
 }
 
 int32_t fn_clbk_rawio_readbyte(PyObject* file) {
     unsigned char byte = 0;
-    int32_t n = transfer(file, PyWrpIdRawIo_ReadInto, &byte, 1, 0);
-    if (n == kNoResult) {
+    bool none;
+    int32_t n = transfer(file, PyWrpIdRawIo_ReadInto, &byte, 1, 0, &none);
+    if (none) {
         PyErr_SetString(PyExc_OSError, "no bytes are available for reading");
         return -2;
     }

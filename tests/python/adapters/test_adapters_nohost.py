@@ -67,7 +67,7 @@ class RawIoCallbacks(unittest.TestCase):
     def test_counts_returned_by_the_file(self):
         cases = [  # answer -> status of write and of read
             (lambda n: n, 4, None), (lambda n: None, 0, None), (lambda n: 2, 2, None),
-            (lambda n: -1, -1, OSError), (lambda n: n + 1, -1, OSError), (lambda n: "x", -1, TypeError),
+            (lambda n: -1, -1, OSError), (lambda n: -100, -1, OSError), (lambda n: n + 1, -1, OSError), (lambda n: "x", -1, TypeError),
         ]
         for answer, status, error in cases:
             with self.subTest(status=status, error=error):
@@ -85,6 +85,7 @@ class RawIoCallbacks(unittest.TestCase):
 
     def test_readbyte_keeps_its_own_rule(self):
         self.assertEqual(kit.rawio_readbyte(File(lambda n: 1)), ord("Z"))
+        self.assertEqual(kit.rawio_readbyte(File(lambda n: -100)), ord("Z"))
         self.assertEqual(kit.rawio_readbyte(File(lambda n: 0)), -1)
         self.assertEqual(kit.rawio_readbyte(File(lambda n: None)), -2)
 

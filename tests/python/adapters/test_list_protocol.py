@@ -4,8 +4,8 @@ import operator
 import sys
 import unittest
 
-from support import (ARRAY, ARRAYLIST, COLBASE, LIST, ManagedTestCase, args_log, calls, clear_logs, decline, host,
-                     interop, managed_error, throw_off, throw_on)
+from support import (ARRAY, ARRAYLIST, COLBASE, LIST, QUEUE, ManagedTestCase, args_log, calls, clear_logs, decline,
+                     host, interop, managed_error, throw_off, throw_on)
 
 SELF = object()
 
@@ -171,14 +171,34 @@ class ListProtocol(ManagedTestCase):
         ]
         for member, op in cases:
             with self.subTest(member=member):
-                l = host.make(LIST, [1, 2, 3])
-                throw_on("Vextra.BindKit.Interop." + member)
-                try:
-                    with self.assertRaises(RuntimeError) as cm:
-                        op(l)
-                finally:
-                    throw_off("Vextra.BindKit.Interop." + member)
-                self.assertEqual(str(cm.exception), managed_error())
+                self.assert_managed_error(member, op, host.make(LIST, [1, 2, 3]))
+
+    def assert_managed_error(self, member, op, target):
+        throw_on("Vextra.BindKit.Interop." + member)
+        try:
+            with self.assertRaises(RuntimeError) as cm:
+                op(target)
+        finally:
+            throw_off("Vextra.BindKit.Interop." + member)
+        self.assertEqual(str(cm.exception), managed_error())
+
+    def test_failing_length_comes_before_the_key_and_the_other_operand(self):
+        for member, make in (("SiApiCntCollection::SqLength", lambda: host.make(LIST, [1])),
+                             ("SiApiArrayList::SqLength", lambda: host.make(ARRAYLIST, [1])),
+                             ("SiApiArray::SqLength", lambda: host.make(ARRAY, [1]))):
+            for op in (lambda l: l[1.5], lambda l: l.__setitem__("a", 1), lambda l: l.__delitem__(None),
+                       lambda l: l + 5):
+                with self.subTest(member=member):
+                    self.assert_managed_error(member, op, make())
+
+    def test_other_operand_refused_before_any_element_is_read(self):
+        for kind, wrap in ((LIST, None), (ARRAYLIST, None), (ARRAY, None), (QUEUE, interop._IColWrapper)):
+            with self.subTest(kind=kind):
+                l = host.make(kind, [1, 2], 0, wrap) if wrap else host.make(kind, [1, 2])
+                clear_logs()
+                with self.assertRaisesRegex(ValueError, "^argument must be iterable or sequence$"):
+                    l + 5
+                self.assertEqual((calls("SqGetItemNoCheck"), calls("GetEnumerator")), (0, 0))
 
     def test_sort_of_values_that_do_not_compare(self):
         l = host.make(LIST, [1, "a"])
