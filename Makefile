@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all build configure test demo bench clean
+.PHONY: all build configure test demo bench asan clean
 
 all: build
 
@@ -27,5 +27,13 @@ demo: build
 bench: build
 	cmake --build $(BUILD) --target bench
 
+# Every suite under AddressSanitizer. The interpreters are not built with it, so the runtime
+# (and libstdc++, whose exceptions it must intercept) is preloaded.
+asan:
+	cmake -S . -B $(BUILD)-asan -DVEXTRA_ASAN=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 LD_PRELOAD="$$(gcc -print-file-name=libasan.so) $$(gcc -print-file-name=libstdc++.so)" \
+	  ctest --test-dir $(BUILD)-asan --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan
