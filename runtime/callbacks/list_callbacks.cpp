@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "runtime/convert/strings.h"
 #include "runtime/convert/variant.h"
 #include "runtime/core/identifiers.h"
 #include "runtime/protocol/arguments.h"
@@ -134,7 +135,13 @@ int32_t fn_clbk_ucol_get_unicode_bytes(PyObject* text, PyObject** out_holder, in
         Py_DECREF(encoded);
         return 0;
     }
-    *out_count = static_cast<int32_t>((PyBytes_GET_SIZE(encoded) - 2) / 2);
+    // The count crosses as 32 bits: refuse what it cannot hold rather than report a short text.
+    const Py_ssize_t units = (PyBytes_GET_SIZE(encoded) - 2) / 2;
+    if (!fn_conv_string_length_fits(units)) {
+        Py_DECREF(encoded);
+        return 0;
+    }
+    *out_count = static_cast<int32_t>(units);
     *out_holder = encoded;
     *out_units = reinterpret_cast<const char16_t*>(data + 2);   // after the byte-order mark
     return 1;
