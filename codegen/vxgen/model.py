@@ -124,17 +124,42 @@ class Indexer(object):
         self.type = None
 
 
-class TypeDecl(object):
-    def __init__(self, kind, name, base, hash_, binding, module, group, where):
+class Declared(object):
+    """What every declaration has: its names, hash, binding class and place."""
+
+    def __init__(self, kind, name, hash_, binding, module, group, where):
         self.kind = kind
         self.name = name
-        self.base_name = base
-        self.base = None
         self.hash = hash_
         self.binding_class = binding
         self.module = module
         self.group = group
         self.where = where
+
+    @property
+    def name8(self):
+        return self.name[:8]
+
+    @property
+    def qualname(self):
+        return (self.module + "." + self.name) if self.module else self.name
+
+    @property
+    def cname(self):
+        return "%s_%s" % (self.hash, self.name)
+
+    @property
+    def managed_class(self):
+        sub = SUBMODULES.get(self.module)
+        return ("WrpNs_Vextra.WrpNs_Diagram." + ("WrpNs_%s." % sub if sub else "") +
+                self.binding_class)
+
+
+class TypeDecl(Declared):
+    def __init__(self, kind, name, base, hash_, binding, module, group, where):
+        Declared.__init__(self, kind, name, hash_, binding, module, group, where)
+        self.base_name = base
+        self.base = None
         self.own_interfaces = []
         self.convert_from = False
         self.convert_to = False
@@ -150,14 +175,6 @@ class TypeDecl(object):
         self.htgn_methods = []  # methods that a derived type overloads again
 
     @property
-    def name8(self):
-        return self.name[:8]
-
-    @property
-    def qualname(self):
-        return (self.module + "." + self.name) if self.module else self.name
-
-    @property
     def tp_name(self):
         return "vextra.diagram." + self.qualname
 
@@ -165,16 +182,6 @@ class TypeDecl(object):
     def managed_name(self):
         sub = SUBMODULES.get(self.module)
         return "Vextra.Diagram." + (sub + "." if sub else "") + self.name
-
-    @property
-    def managed_class(self):
-        sub = SUBMODULES.get(self.module)
-        return ("WrpNs_Vextra.WrpNs_Diagram." + ("WrpNs_%s." % sub if sub else "") +
-                self.binding_class)
-
-    @property
-    def cname(self):
-        return "%s_%s" % (self.hash, self.name)
 
     @property
     def interfaces(self):
@@ -203,35 +210,15 @@ class TypeDecl(object):
         return False
 
 
-class EnumDecl(object):
+class EnumDecl(Declared):
     def __init__(self, name, hash_, binding, count, module, group, where):
-        self.kind = "enum"
-        self.name = name
-        self.hash = hash_
-        self.binding_class = binding
+        Declared.__init__(self, "enum", name, hash_, binding, module, group, where)
         self.count = count
-        self.module = module
-        self.group = group
-        self.where = where
         self.members = []
 
     @property
-    def name8(self):
-        return self.name[:8]
-
-    @property
-    def cname(self):
-        return "%s_%s" % (self.hash, self.name)
-
-    @property
     def dotted(self):
-        return "vextra.diagram." + ((self.module + ".") if self.module else "") + self.name
-
-    @property
-    def managed_class(self):
-        sub = SUBMODULES.get(self.module)
-        return ("WrpNs_Vextra.WrpNs_Diagram." + ("WrpNs_%s." % sub if sub else "") +
-                self.binding_class)
+        return "vextra.diagram." + self.qualname
 
     @property
     def bindings(self):
