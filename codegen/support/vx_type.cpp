@@ -1,5 +1,6 @@
 #include "vx_type.h"
 #include <cstring>
+#include <new>
 
 PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n) {
     PyHostState s;
@@ -16,12 +17,35 @@ PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int
     return s;
 }
 
-bool vx_gate(const PyHostState& s) {
-    if (!s.failed)
-        return false;
-    raise_host_state_error(s);
+bool vx_gate(const PyHostState& (*state)()) {
+    try {
+        const PyHostState& s = state();
+        if (!s.failed)
+            return false;
+        raise_host_state_error(s);
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    }
     return true;
 }
+
+namespace {
+
+// The usability report of a value's type, asked by the conversions; a report that runs out of
+// memory while computing the state is MemoryError.
+bool vx_report_refuses(vx_report report) {
+    try {
+        std::string message;
+        if (!report(message))
+            return false;
+        PyErr_SetString(PyExc_TypeError, message.c_str());
+    } catch (const std::bad_alloc&) {
+        PyErr_NoMemory();
+    }
+    return true;
+}
+
+}  // namespace
 
 bool vx_report_state(const PyHostState& s, std::string& message) {
     return report_host_state(s, message);
@@ -186,11 +210,8 @@ int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* n
     }
     // The handle of a marked object is read only where its layout is a wrapper record.
     if (fn_is_clr_record_layout(Py_TYPE(value)) && fn_is_object_has_host_markattr(value)) {
-        std::string message;
-        if (report(message)) {
-            PyErr_SetString(PyExc_TypeError, message.c_str());
+        if (vx_report_refuses(report))
             return 0;
-        }
         if (assignable(VX_H(value))) {
             *out = VX_H(value);
             return 1;
@@ -223,11 +244,8 @@ int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, cons
     if (fn_is_instance_has_sound_host_markattr(value, &code)) {
         out->code = code;
         out->value = VX_H(value);
-        std::string message;
-        if (report(message)) {
-            PyErr_SetString(PyExc_TypeError, message.c_str());
+        if (vx_report_refuses(report))
             return 0;
-        }
         if (assignable(out))
             return 1;
     }
@@ -250,6 +268,12 @@ bool vx_index_ok(Py_ssize_t index) {
         return false;
     }
     return true;
+}
+
+bool vx_item_status(int status, void* written) {
+    if (status != 0 && written)
+        vx_free_handle(written);
+    return vx_item_status(status);
 }
 
 bool vx_item_status(int status) {

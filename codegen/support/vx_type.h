@@ -104,8 +104,10 @@ typedef PyObject* (*vx_form)(PyObject* self, VX_METHOD_PARAMS, PyObject** nofit)
 typedef PyObject* (*vx_init_form)(PyObject* self, PyObject* args, PyObject* kw, PyObject** nofit);
 
 PyHostState vx_host_state(const VxHostProxyBase& own, const vx_report* deps, int n);
-// Raises the type's usability error and returns true when the type cannot be used.
-bool vx_gate(const PyHostState& state);
+// Raises the type's usability error and returns true when the type cannot be used. The state
+// is computed on first use, binding the proxy: running out of memory for a binding text raises
+// MemoryError (and the next use computes it again) instead of unwinding into the interpreter.
+bool vx_gate(const PyHostState& (*state)());
 bool vx_report_state(const PyHostState& state, std::string& message);
 PyObject* vx_new(PyTypeObject* type);
 PyTypeObject vx_type_base(const char* tp_name);
@@ -137,6 +139,8 @@ int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, cons
 PyObject* vx_richcompare(PyObject* self, PyObject* other, int op, PyTypeObject* type);
 bool vx_index_ok(Py_ssize_t index);
 bool vx_item_status(int status);
+// The same for an element handle: one written next to a failure status is released.
+bool vx_item_status(int status, void* written);
 int vx_install_static_fields(PyTypeObject* type, PyGetSetDef* const* rows, int n);
 
 inline PyObject* vx_ret_none() {

@@ -351,8 +351,9 @@ class TypeFile(object):
             conv = "wrpPy_conv_clr_to_py_%s(e)" % ix.type.decl.cname
         self.emit("PyObject* wrpPy_bltp_sq_item(PyObject* self, Py_ssize_t i) {\n"
                   "    if (!vx_index_ok(i))\n        return nullptr;\n    %s\n"
-                  "    if (!vx_item_status(proxy()->sq_item(VX_H(self), static_cast<int>(i), &e)))\n"
-                  "        return nullptr;\n    return %s;\n}\n" % (slot, conv))
+                  "    int status = proxy()->sq_item(VX_H(self), static_cast<int>(i), &e);\n"
+                  "    if (!vx_item_status(status%s))\n"
+                  "        return nullptr;\n    return %s;\n}\n" % (slot, "" if dbl else ", e", conv))
         if not ix.writable:
             return ["wrpPy_bltp_sq_item", None]
         k = kind_of(ix.type)
@@ -387,7 +388,7 @@ class TypeFile(object):
             self.emit("    static const vx_report deps[] = {%s};\n" % ", ".join(deps))
         self.emit("    static const PyHostState state = vx_host_state(*proxy(), %s, %d);\n"
                   "    return state;\n}\n" % ("deps" if deps else "nullptr", len(deps)))
-        self.emit("bool wrpPy_tybm_invalidate() { return vx_gate(wrpPy_tybm_get_aggregate_host_state()); }\n")
+        self.emit("bool wrpPy_tybm_invalidate() { return vx_gate(wrpPy_tybm_get_aggregate_host_state); }\n")
         self.emit("PyObject* wrpPy_tybm_tp_new(PyTypeObject* type, PyObject*, PyObject*) {\n"
                   "    return wrpPy_tybm_invalidate() ? nullptr : vx_new(type);\n}\n")
         self.emit("PyObject* wrpPy_tybm_tp_richcompare(PyObject* self, PyObject* other, int op) {\n"

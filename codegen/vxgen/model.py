@@ -531,7 +531,10 @@ def _validate_type(api, t):
         if not p.name[0].isupper():
             api.fail(p.line, "managed name %r is not PascalCase" % p.name)
         p.type = _resolve(api, t, p.tref, p.line, result=True)
-        if p.type and p.type.kind in RESULT_ONLY | PARAM_ONLY:
+        if p.type and p.type.kind == "object" and p.writable:
+            # a ready object is handed out as it is; nothing converts one back
+            api.fail(p.line, "writable property of type object")
+        elif p.type and p.type.kind in (RESULT_ONLY | PARAM_ONLY) - {"object"}:
             api.fail(p.line, "property of type %s" % p.tref)
         names.setdefault(p.py, []).append(p.line)
         if p.static and p.writable:
@@ -570,6 +573,37 @@ def _validate_overload(api, t, ov, m):
     ov.rtype = _resolve(api, t, ov.result, ov.line, result=True)
 
 
+def _signature(ov):
+    return tuple(p.tref for p in ov.params)
+
+
+def _find_base_attempt(api, t, m):
+    """The nearest base that declares the method too: a redeclaration of every base overload
+    hides the base's method; otherwise its one overload is tried last."""
+    base = t.base
+    while base is not None:
+        bm = next((x for x in base.methods if x.name == m.name), None)
+        if bm is None:
+            base = base.base
+            continue
+        if bm.static != m.static:
+            api.fail(m.overloads[0].line, "%s overloads the base's %s with another "
+                     "static-ness" % (t.name, m.name))
+        own = {_signature(ov) for ov in m.overloads}
+        if all(_signature(ov) in own for ov in bm.overloads):
+            return   # hidden: the derived type's forms are the whole group
+        if len(bm.overloads) != 1:
+            api.fail(m.overloads[0].line, "base attempt of %s needs a base method "
+                     "with one overload" % m.name)
+        m.base_attempt = (base, bm)
+        if len(m.overloads) + 1 > MAX_OVERLOADS:
+            api.fail(m.overloads[0].line, "too many overloads of %s with the base "
+                     "attempt" % m.name)
+        if bm not in base.htgn_methods:
+            base.htgn_methods.append(bm)
+        return
+
+
 def derive_bindings(api, t):
     b = []
     for i, ov in enumerate(t.ctors):
@@ -581,23 +615,7 @@ def derive_bindings(api, t):
             ov.number = i
             ov.binding = "call_%03d_%s" % (i, m.name)
             b.append(ov.binding)
-        base = t.base
-        while base is not None and m.base_attempt is None:
-            for bm in base.methods:
-                if bm.name == m.name:
-                    if bm.static != m.static:
-                        api.fail(m.overloads[0].line, "%s overloads the base's %s with another "
-                                 "static-ness" % (t.name, m.name))
-                    if len(bm.overloads) != 1:
-                        api.fail(m.overloads[0].line, "base attempt of %s needs a base method "
-                                 "with one overload" % m.name)
-                    m.base_attempt = (base, bm)
-                    if len(m.overloads) + 1 > MAX_OVERLOADS:
-                        api.fail(m.overloads[0].line, "too many overloads of %s with the base "
-                                 "attempt" % m.name)
-                    if bm not in base.htgn_methods:
-                        base.htgn_methods.append(bm)
-            base = base.base
+        _find_base_attempt(api, t, m)
     for p in t.props:
         b.append(p.getter)
         if p.writable:

@@ -142,6 +142,8 @@ def _getter_body(p, ret, self_arg, out_arg):
         return "return get_text(%%(a)s, %s);" % self_arg
     if k == "bytes":
         return "return get_bytes(%%(a)s, %s);" % self_arg
+    if k == "object":
+        return "return get_ready(%%(a)s, %s);" % self_arg
     if k == "datetime":
         return "get_stamp(%%(a)s, %s, %s);" % (self_arg, out_arg)
     if k in RECORD_SIZES:

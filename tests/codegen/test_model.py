@@ -109,6 +109,41 @@ class Reader(unittest.TestCase):
             api = read(text)
             self.assertTrue(any(msg in e for e in api.errors), (text, api.errors))
 
+    def test_a_redeclared_signature_hides_the_base_method(self):
+        # (base overloads, derived overloads, base attempt expected)
+        cases = [
+            (["IsExist(index: int32)"], ["IsExist(name: str)"], True),
+            (["IsExist(index: int32)"], ["IsExist(index: int32)"], False),
+            (["IsExist(index: int32)"], ["IsExist(name: str)", "IsExist(index: int32)"], False),
+            (["Clone()"], ["Clone()"], False),
+            (["Clone()"], ["Clone(deep: bool)"], True),
+            (["Clone()", "Clone(deep: bool)"], ["Clone(deep: bool)", "Clone()"], False),
+        ]
+        for base, derived, attempt in cases:
+            api = read("class B hash 1234ABCD binding WrpCs_B_99999999\n" +
+                       "".join("    bool %s\n" % o for o in base) +
+                       "class D : B hash 4321ABCD binding WrpCs_D_99999999\n" +
+                       "".join("    bool %s\n" % o for o in derived))
+            self.assertEqual(api.errors, [], (base, derived))
+            m = decl(api, "D").methods[0]
+            self.assertEqual(m.base_attempt is not None, attempt, (base, derived))
+            self.assertEqual(bool(decl(api, "B").htgn_methods), attempt, (base, derived))
+            self.assertEqual(decl(api, "D").bindings,
+                             ["call_%03d_%s" % (i, m.name) for i in range(len(derived))])
+        # a base with several overloads that the derived type does not all redeclare
+        api = read("class B hash 1234ABCD binding WrpCs_B_99999999\n    bool F()\n"
+                   "    bool F(x: int32)\nclass D : B hash 4321ABCD binding WrpCs_D_99999999\n"
+                   "    bool F(x: str)\n")
+        self.assertTrue(any("needs a base method with one overload" in e for e in api.errors))
+
+    def test_object_properties_are_read_only(self):
+        api = read("class A hash 1234ABCD binding WrpCs_A_99999999\n    object Data { get; }\n")
+        self.assertEqual((api.errors, decl(api, "A").bindings), ([], ["get_Data"]))
+        api = read("class A hash 1234ABCD binding WrpCs_A_99999999\n    object Data { get; set; }\n")
+        self.assertTrue(any("writable property of type object" in e for e in api.errors), api.errors)
+        api = read("class A hash 1234ABCD binding WrpCs_A_99999999\n    void Data { get; }\n")
+        self.assertTrue(any("property of type void" in e for e in api.errors), api.errors)
+
     def test_the_description_of_the_repository_reads(self):
         api, files = read_api(os.path.join(ROOT, "api"))
         self.assertEqual(api.errors, [])

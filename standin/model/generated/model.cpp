@@ -155,6 +155,18 @@ PyObject* get_bytes(const Acc& a, void* self) {
     return obj ? py_bytes(slot(*obj, a.prop)) : nullptr;
 }
 
+PyObject* get_ready(const Acc& a, void* self) {
+    auto obj = target_of(a, self);
+    if (!obj) return nullptr;
+    const Value& v = slot(*obj, a.prop);
+    if (v.kind == Value::Text) return py_text(v);
+    if (v.kind == Value::PyRef) {
+        py_incref(v.ref->held);
+        return v.ref->held;
+    }
+    return py_item(v);
+}
+
 void set_bytes(const Acc& a, void* self, const BytesArg* value) {
     if (auto obj = target_of(a, self)) slot(*obj, a.prop) = bytes_value(value);
 }
@@ -282,16 +294,14 @@ std::vector<Value>* items_of(const Acc& a, void* self, int32_t index, int32_t& s
     status = -1;
     auto obj = target_of(a, self);
     if (!obj) return nullptr;
-    if (g_item_status != 0) {
-        status = g_item_status;
-        return nullptr;
-    }
     auto& items = state_of(*obj).items;
     if (index < 0 || static_cast<size_t>(index) >= items.size()) {
-        status = 2;
+        status = g_item_status != 0 ? g_item_status : 2;
         return nullptr;
     }
-    status = 0;
+    // An injected status comes with the element written, as a careless managed side may do:
+    // the module must release what it does not keep.
+    status = g_item_status;
     return &items;
 }
 
@@ -317,14 +327,14 @@ int32_t item_get(const Acc& a, void* self, int32_t index, double* out) {
 int32_t item_set(const Acc& a, void* self, int32_t index, void* value) {
     int32_t status;
     auto* items = items_of(a, self, index, status);
-    if (items && !store_ref((*items)[index], value)) return -1;
+    if (items && status == 0 && !store_ref((*items)[index], value)) return -1;
     return status;
 }
 
 int32_t item_set(const Acc& a, void* self, int32_t index, double value) {
     int32_t status;
     auto* items = items_of(a, self, index, status);
-    if (items) {
+    if (items && status == 0) {
         (*items)[index] = Value();
         (*items)[index].kind = Value::Real;
         (*items)[index].d = value;
@@ -362,3 +372,29 @@ using namespace standin::model;
 STANDIN_EXPORT void vextra_standin_item_status(int32_t status) { g_item_status = status; }
 // Non-zero: getters with an out-record (date-time, guid, colour, rectangle) write nothing.
 STANDIN_EXPORT void vextra_standin_skip_out_records(int32_t on) { g_skip_out_records = on != 0; }
+// A new object of the run-time type `type` holding `count` items: new objects of `item_type`, or
+// the doubles 0.5, 1.5, ... when `item_type` is null. Handed to Python through the object-writing
+// callback, so it arrives as the class registered for `type`; None for an unknown type. Tests
+// reach collections this way that no described member hands out yet.
+STANDIN_EXPORT PyObject* vextra_standin_new_collection(const char* type, const char* item_type,
+                                                       int32_t count) {
+    const RtType* t = find_type(type);
+    const RtType* it = item_type ? find_type(item_type) : nullptr;
+    if (t == nullptr || (item_type && it == nullptr)) return new_py_none();
+    Value v;
+    v.kind = Value::Ref;
+    v.ref = make_object(t);
+    auto& items = state_of(*v.ref).items;
+    for (int32_t i = 0; i < count; ++i) {
+        Value item;
+        if (it) {
+            item.kind = Value::Ref;
+            item.ref = make_object(it);
+        } else {
+            item.kind = Value::Real;
+            item.d = i + 0.5;
+        }
+        items.push_back(std::move(item));
+    }
+    return py_item(v);
+}

@@ -139,6 +139,8 @@ void set_num(const Acc& a, void* self, T value) {
 PyObject* get_text(const Acc& a, void* self);
 void set_text(const Acc& a, void* self, const StringArg* value);
 PyObject* get_bytes(const Acc& a, void* self);
+// A read-only object property: the stored value as the ready Python object (None when unset).
+PyObject* get_ready(const Acc& a, void* self);
 void set_bytes(const Acc& a, void* self, const BytesArg* value);
 void get_stamp(const Acc& a, void* self, int64_t* out);
 void set_stamp(const Acc& a, void* self, int64_t ticks);
