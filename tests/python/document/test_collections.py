@@ -157,7 +157,8 @@ class OverloadsAcrossBases(DocTestCase):
         v = vd.UnitFormulaErrV(1, "f", "e", "v")
         with self.assertRaises(TypeError) as cm:
             v.clone(1)
-        self.assertEqual(str(cm.exception), "UnitFormulaErrV.clone() takes no arguments (1 given)")
+        # the interpreter's own text for a method without parameters (no list of forms)
+        self.assertTrue(str(cm.exception).endswith("clone() takes no arguments (1 given)"), cm.exception)
         clear_log()
         v.clone()
         vd.UnitFormulaErr.clone(v)
