@@ -302,9 +302,8 @@ int vx_install_static_fields(PyTypeObject* type, PyGetSetDef* const* rows, int n
 // Stream and array-list results: kind 2 is a Python object, kinds 0 and 1 handles.
 PyObject* vx_ret_collection(const PyCollectionArg& out, PyTypeObject* type, bool base_type) {
     if (PyErr_Occurred()) {
-        if (out.kind == 2)
-            Py_XDECREF(static_cast<PyObject*>(out.value));
-        else if (out.value)
+        // a Python object (kind 2) is only borrowed; a handle is the receiver's
+        if (out.kind != 2 && out.value)
             vx_free_handle(out.value);
         return nullptr;
     }

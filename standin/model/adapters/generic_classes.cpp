@@ -42,7 +42,12 @@ struct FontSourceCodec {
     }
     static bool fits(const Value& v) {
         Kind kind;
-        return v.kind == Value::Null || (v.kind == Value::Object && kind_of(*v.obj, kind) && kind == Kind::FontSource);
+        if (v.kind == Value::Null) return true;
+        if (v.kind != Value::Object) return false;
+        // the adapters' own test source, or a font source of the document model
+        static const RtType* model_source = find_type("Vextra.Diagram.FontSourceBase");
+        return (kind_of(*v.obj, kind) && kind == Kind::FontSource) ||
+               (model_source != nullptr && is_assignable(v.obj->type, model_source));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "standin/model/adapters/streams.h"
+#include "standin/model/adapters/typed_arrays.h"
 #include "standin/model/registry.h"
 
 namespace standin::model::adapters {
@@ -149,21 +150,18 @@ PyObject* echo(const Variant* src, int32_t by_index) {
     return to_list(values);
 }
 
-// Element ids in the order of the generic table.
-enum Element { kFontSource, kShape, kDouble, kPointF, kString, kElementCount };
-
 struct PointF {
     double x, y;
 };
 
 PyObject* typed_element(int32_t element, const char* out) {
     switch (element) {
-        case kString: {
+        case kStringElement: {
             auto s = reinterpret_cast<const StringArg*>(out);
             return s->length < 0 ? new_py_none() : new_py_str(to_u16(*s));
         }
-        case kDouble: return entry<PyObject* (*)(double)>(kWriteTable, 6)(*reinterpret_cast<const double*>(out));
-        case kPointF: {
+        case kDoubleElement: return entry<PyObject* (*)(double)>(kWriteTable, 6)(*reinterpret_cast<const double*>(out));
+        case kPointFElement: {
             auto p = reinterpret_cast<const PointF*>(out);
             return fast_list(2, [&](int32_t i) { return entry<PyObject* (*)(double)>(kWriteTable, 6)(i ? p->y : p->x); });
         }
@@ -189,26 +187,19 @@ PyObject* echo_typed(int32_t element, const Variant* src) {
         if (!read_source(src, true, values)) return nullptr;
         return to_list(values);
     }
-    auto seq = static_cast<PyObject*>(src->value);
-    bool is_list = src->code == 2;
-    int64_t n = entry<int64_t (*)(PyObject*)>(kCollectionTable, is_list ? 0 : 4)(seq);
-    if (n < 0) return failed(), nullptr;
-    void* reader = module_callbacks().generic_tables[is_list ? element : kElementCount + element][0];
-    bool error = false;
-    PyObject* list = fast_list(n, [&](int32_t i) -> PyObject* {
-        alignas(16) char out[32] = {};
-        PyObject* item = nullptr;
-        int32_t rc = is_list ? reinterpret_cast<int32_t (*)(PyObject*, int32_t, void*)>(reader)(seq, i, out)
-                             : reinterpret_cast<int32_t (*)(PyObject*, int32_t, PyObject**, void*)>(reader)(seq, i, &item, out);
-        if (rc != 0) {
-            error = true;
-            return nullptr;
-        }
-        PyObject* element_object = typed_element(element, out);
-        if (item != nullptr) py_decref(item);   // kept only while the value was read
-        return element_object;
+    std::vector<PyObject*> elements;
+    bool ok = read_py_typed(element, *src, [&](const void* record) {
+        PyObject* e = typed_element(element, static_cast<const char*>(record));
+        if (e != nullptr) elements.push_back(e);
+        return e != nullptr;
     });
-    if (error) failed();
+    PyObject* list = ok ? fast_list(static_cast<int64_t>(elements.size()), [&](int32_t i) {
+        PyObject* e = elements[i];
+        elements[i] = nullptr;
+        return e;
+    }) : nullptr;
+    for (PyObject* e : elements)
+        if (e != nullptr) py_decref(e);
     return list;
 }
 

@@ -73,10 +73,11 @@ VEXTRA_TYPED_COLLECTION(c_73101190);   // DataColumnCollection
 VEXTRA_TYPED_COLLECTION(c_FB6F516E);   // CustomPropCollection
 VEXTRA_TYPED_COLLECTION(c_4C5BEFC2);   // ColorEntryCollection
 
-// The connection whose ID is `id`, or null.
-const Acc kGetConnection = {&c_FB4C59F5, "call_000_GetDataConnection", nullptr, false};
-void* get_data_connection(void* self, uint32_t id) {
-    auto* v = items(kGetConnection, self);
+VEXTRA_TYPED_COLLECTION(c_CEED5C7C);   // FontCollection
+
+// The item whose ID is `id`, or null.
+void* item_by_id(const Acc& a, void* self, int64_t id) {
+    auto* v = items(a, self);
     if (!v) return nullptr;
     for (const Value& item : *v)
         if (item.kind == Value::Ref) {
@@ -88,10 +89,16 @@ void* get_data_connection(void* self, uint32_t id) {
     return nullptr;
 }
 
+const Acc kGetConnection = {&c_FB4C59F5, "call_000_GetDataConnection", nullptr, false};
+void* get_data_connection(void* self, uint32_t id) { return item_by_id(kGetConnection, self, id); }
+const Acc kGetFont = {&c_CEED5C7C, "call_000_GetFont", nullptr, false};
+void* get_font(void* self, int32_t id) { return item_by_id(kGetFont, self, id); }
+
 VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "get_Count", count);
 VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "call_000_Clear", clear);
 VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "call_000_IsExist", is_exist);
 VEXTRA_STANDIN_MEMBER(c_FB4C59F5.binding_class, "call_000_GetDataConnection", get_data_connection);
+VEXTRA_STANDIN_MEMBER(c_CEED5C7C.binding_class, "call_000_GetFont", get_font);
 
 }  // namespace
 }  // namespace standin::model

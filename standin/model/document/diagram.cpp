@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "standin/classes.h"
+#include "standin/model/document/document_io.h"
 
 namespace standin::model {
 namespace {
@@ -295,15 +295,15 @@ void* ctor_stream_format(const VariantArg* stream, int32_t format) {
     std::string text;
     return enter(a) && known_format(format) && read_stream(stream, text) ? document_of(text) : nullptr;
 }
-void* ctor_file_options(const StringArg* name, void*) {
+void* ctor_file_options(const StringArg* name, void* options) {
     VEXTRA_ACC("ctor_005_Diagram");
     std::string text;
-    return enter(a) && read_file(name, text) ? document_of(text) : nullptr;
+    return enter(a) && document::load_allowed(options) && read_file(name, text) ? document_of(text) : nullptr;
 }
-void* ctor_stream_options(const VariantArg* stream, void*) {
+void* ctor_stream_options(const VariantArg* stream, void* options) {
     VEXTRA_ACC("ctor_006_Diagram");
     std::string text;
-    return enter(a) && read_stream(stream, text) ? document_of(text) : nullptr;
+    return enter(a) && document::load_allowed(options) && read_stream(stream, text) ? document_of(text) : nullptr;
 }
 
 // The saved text of a live document; false with an exception for a dead or disposed one.
@@ -387,4 +387,11 @@ VEXTRA_DIAGRAM("call_002_Export", export_sf);
 VEXTRA_DIAGRAM("call_003_Export", export_ss);
 
 }  // namespace
+
+namespace document {
+bool read_file(const StringArg* name, std::string& out) { return model::read_file(name, out); }
+bool read_stream(const VariantArg* stream, std::string& out) { return model::read_stream(stream, out); }
+bool is_document(const std::string& text) { return text.rfind(std::string(kMagic) + '\n', 0) == 0; }
+}  // namespace document
+
 }  // namespace standin::model

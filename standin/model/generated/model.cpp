@@ -265,7 +265,7 @@ void get_coll(const Acc& a, void* self, CollectionArg* out) {
         out->value = handle_to(v.ref);
         out->type_key = v.ref->type->key;
     } else if (v.kind == Value::PyRef) {
-        py_incref(v.ref->held);
+        // borrowed: the object keeps it, and the module takes its own reference
         out->kind = 2;
         out->value = v.ref->held;
     }
@@ -275,8 +275,9 @@ void set_coll(const Acc& a, void* self, const VariantArg* value) {
     auto obj = target_of(a, self);
     if (!obj) return;
     Value& v = slot(*obj, a.prop);
-    if (value != nullptr && value->code == 2 && value->value != nullptr) {
-        // A Python object: keep it by a strong reference.
+    if (value != nullptr && (value->code == 2 || value->code == 3) && value->value != nullptr) {
+        // A Python object (a file, a list or another sized sequence): keep it by a strong
+        // reference, and give the object itself back.
         Value n;
         n.kind = Value::PyRef;
         n.ref = make_object(find_type("System.Object"));
