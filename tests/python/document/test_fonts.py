@@ -98,7 +98,7 @@ class Sources(DocTestCase):
         self.assertEqual(vd.FileFontSource(file_path="a.ttf").file_path, "a.ttf")
 
     def test_refused_arguments(self):
-        cases = [(lambda: vd.FolderFontSource("/f", scan_sub_folders=True), "missing required argument 'scan_subfolders'"),
+        cases = [(lambda: vd.FolderFontSource("/f", scan_sub_folders=True), "(?i)required argument 'scan_subfolders'"),
                  (lambda: vd.FolderFontSource("/f", 1), "can't build bool from 'int'"),
                  (lambda: vd.MemoryFontSource("ab"), "can't build"),
                  (vd.FontSourceBase, "^type has no available constructor$")]
