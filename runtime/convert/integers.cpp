@@ -179,10 +179,28 @@ int fn_conv_py_bool_to_clr_bool(PyObject* obj, uint8_t* value) {
     return 0;
 }
 
+namespace {
+
+// A double to T as the managed conversion does it: the nearest value, overflow to an infinity of
+// the same sign, NaN stays NaN. (A plain cast of an out-of-range double to float is undefined.)
+template <typename T>
+T narrow(double d) {
+    if (std::is_same<T, double>::value || std::isnan(d) || std::fabs(d) <= std::numeric_limits<T>::max())
+        return static_cast<T>(d);
+    // Beyond the largest float, values below it plus half a unit in the last place still round
+    // down to it; from that point on (ties go to the even infinity) they overflow.
+    const double max = std::numeric_limits<T>::max();
+    const double limit = max + std::ldexp(1.0, std::numeric_limits<T>::max_exponent - std::numeric_limits<T>::digits - 1);
+    const T out = std::fabs(d) < limit ? static_cast<T>(max) : std::numeric_limits<T>::infinity();
+    return d < 0 ? -out : out;
+}
+
+}  // namespace
+
 template <typename T>
 int fn_conv_py_float_to_clr_float(PyObject* obj, T* value) {
     if (PyFloat_Check(obj)) {
-        *value = static_cast<T>(PyFloat_AS_DOUBLE(obj));
+        *value = narrow<T>(PyFloat_AS_DOUBLE(obj));
         return 1;
     }
     if (is_int(obj)) {

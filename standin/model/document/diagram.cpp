@@ -238,9 +238,7 @@ bool read_stream(const VariantArg* stream, std::string& out) {
     }
 }
 
-bool write_stream(const VariantArg* stream, const std::string& text) {
-    PyObject* file = python_stream(stream);
-    if (file == nullptr) return false;
+bool write_python(PyObject* file, const std::string& text) {
     auto write = entry<int32_t (*)(PyObject*, const void*, int32_t)>(kRawIoTable, 0);
     auto flush = entry<int32_t (*)(PyObject*)>(kRawIoTable, 5);
     for (size_t done = 0; done < text.size();) {
@@ -249,6 +247,11 @@ bool write_stream(const VariantArg* stream, const std::string& text) {
         done += n;
     }
     return flush(file) >= 0;
+}
+
+bool write_stream(const VariantArg* stream, const std::string& text) {
+    PyObject* file = python_stream(stream);
+    return file != nullptr && write_python(file, text);
 }
 
 void* document_of(const std::string& text) {
@@ -316,6 +319,12 @@ bool saved(const Acc& a, void* self, std::string& text) {
 
 bool options_given(void* options) { return options != nullptr || null_argument("options"); }
 
+// The form a save with options writes; false with an exception for a dead document or options.
+bool saved_with(const Acc& a, void* self, void* options, std::string& text) {
+    auto doc = target_of(a, self);
+    return doc && options_given(options) && document::saved_form(doc, options, text);
+}
+
 void save_file(void* self, const StringArg* name, int32_t format) {
     VEXTRA_ACC("call_000_Save");
     std::string text;
@@ -329,12 +338,12 @@ void save_stream(void* self, const VariantArg* stream, int32_t format) {
 void save_file_options(void* self, const StringArg* name, void* options) {
     VEXTRA_ACC("call_002_Save");
     std::string text;
-    if (saved(a, self, text) && options_given(options)) write_file(name, text);
+    if (saved_with(a, self, options, text)) write_file(name, text);
 }
 void save_stream_options(void* self, const VariantArg* stream, void* options) {
     VEXTRA_ACC("call_003_Save");
     std::string text;
-    if (saved(a, self, text) && options_given(options)) write_stream(stream, text);
+    if (saved_with(a, self, options, text)) write_stream(stream, text);
 }
 
 // Export converts one document file or stream into another without an instance.
@@ -391,6 +400,8 @@ VEXTRA_DIAGRAM("call_003_Export", export_ss);
 namespace document {
 bool read_file(const StringArg* name, std::string& out) { return model::read_file(name, out); }
 bool read_stream(const VariantArg* stream, std::string& out) { return model::read_stream(stream, out); }
+bool write_python(PyObject* file, const std::string& text) { return model::write_python(file, text); }
+std::string document_text(const std::shared_ptr<Object>& doc) { return Writer().save(doc); }
 bool is_document(const std::string& text) { return text.rfind(std::string(kMagic) + '\n', 0) == 0; }
 }  // namespace document
 

@@ -1,6 +1,7 @@
 """Shared pieces of the document tests: the stand-in's test API and a leak-checking test case."""
 import ctypes
 import gc
+import json
 import os
 import subprocess
 import sys
@@ -74,3 +75,26 @@ def run_child(code, env=None):
     proc = subprocess.run([sys.executable, "-c", code], env=full, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)
     return proc.returncode, proc.stdout
+
+
+_PROBE = r"""
+import json, vextra.diagram as vd
+out = {}
+def attempt(name, fn):
+    try:
+        fn()
+        out[name] = "ok"
+    except TypeError as e:
+        out[name] = [str(e), str(e.__cause__) if e.__cause__ else None]
+%s
+print(json.dumps(out))
+"""
+
+
+def probe_withheld(withhold, attempts):
+    """Runs `attempts` (lines calling attempt(name, fn)) in a fresh interpreter with `withhold`
+    given to the stand-in; {name: "ok" or [text, cause text]}."""
+    code, out = run_child(_PROBE % attempts, {"VEXTRA_STANDIN_WITHHOLD": withhold})
+    if code != 0:
+        raise AssertionError(out)
+    return json.loads(out.strip().splitlines()[-1])

@@ -1,10 +1,9 @@
 """Font configuration (static members of the library's settings), font sources and typed arrays
 in both directions, and the font table of a document."""
-import json
 import unittest
 
 import vextra.diagram as vd
-from support import DocTestCase, run_child
+from support import DocTestCase, probe_withheld
 
 FONT_CONFIGS = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_FontConf_7169B890"
 ARRAY_OF_SOURCES = "_ArrayWrapper_487D88D9"
@@ -134,15 +133,7 @@ class FontTable(DocTestCase):
         self.assertEqual(doc.fonts.get_font(3).name, "Tahoma")
 
 
-WITHHELD = r"""
-import json, vextra.diagram as vd
-out = {}
-def attempt(name, fn):
-    try:
-        fn()
-        out[name] = "ok"
-    except TypeError as e:
-        out[name] = str(e)
+WITHHELD = """
 attempt("name", lambda: vd.FontConfigs.default_font_name)
 attempt("prefer", lambda: vd.FontConfigs().prefer_system_font_substitutes)
 attempt("set", lambda: vd.FontConfigs.set_default_font_name("x"))
@@ -151,18 +142,15 @@ attempt("subst", lambda: vd.FontConfigs.get_font_substitutes(1))
 attempt("count", lambda: vd.FontConfigs.set_default_font_name())
 attempt("new", vd.FontConfigs)
 attempt("other", vd.LoadOptions)
-print(json.dumps(out))
 """
 
 
 class Withheld(unittest.TestCase):
     def test_an_unusable_class_refuses_every_static_member(self):
-        code, out = run_child(WITHHELD, {"VEXTRA_STANDIN_WITHHOLD": FONT_CONFIGS + "::setsa_DefaultFontName"})
-        self.assertEqual(code, 0, out)
-        r = json.loads(out.strip().splitlines()[-1])
+        r = probe_withheld(FONT_CONFIGS + "::setsa_DefaultFontName", WITHHELD)
         self.assertEqual(r.pop("other"), "ok")
-        self.assertIn("exactly one argument (0 given)", r.pop("count"))
-        for name, text in r.items():
+        self.assertIn("exactly one argument (0 given)", r.pop("count")[0])
+        for name, (text, cause) in r.items():
             with self.subTest(name):
                 self.assertIn("setsa_DefaultFontName", text)
 

@@ -1,0 +1,333 @@
+// Saving with options: the factory of save options, the form a save writes for each kind of
+// options (the document itself for the diagram formats, a small rendered form of the stand-in's
+// own for every other kind, recording the kind, format, pages and settings), resources through a
+// stream provider, the font warning, page sizes and the print document. Test routes hand out a
+// recording stream provider and a recording warning callback, which Python cannot implement.
+#include <sstream>
+
+#include "standin/model/document/document_io.h"
+
+extern "C" int vextra_standin_enum_value(const char* type, const char* member, int32_t* out);
+
+namespace standin::model {
+namespace {
+
+constexpr const char* kSaveFormats = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_SaveFile_9FBF5C99";
+const Cls& kSaveOptions = c_68810621;
+const Cls& kDiagramOptions = c_CD00F361;
+const Cls& kProviderOptions = c_EE1408A9;
+const Cls& kProvider = c_15AC6EDB;
+const Cls& kWarningCallback = c_71E00747;
+
+int32_t save_format(const char* member) {
+    int32_t v = 0;
+    vextra_standin_enum_value(kSaveFormats, (std::string("getsa_") + member).c_str(), &v);
+    return v;
+}
+
+bool is_a(const Object& obj, const Cls& cls) { return is_assignable(obj.type, cls.type()); }
+
+void set_int(Object& obj, const char* prop, int64_t value) {
+    Value& v = slot(obj, prop);
+    v = Value();
+    v.kind = Value::Int;
+    v.i = value;
+}
+
+void set_real(Object& obj, const char* prop, double value) {
+    Value& v = slot(obj, prop);
+    v = Value();
+    v.kind = Value::Real;
+    v.d = value;
+}
+
+// A value holding a Python object by a strong reference.
+Value python_value(PyObject* obj) {
+    Value v;
+    v.kind = Value::PyRef;
+    v.ref = make_object(find_type("System.Object"));
+    py_incref(obj);
+    v.ref->held = obj;
+    return v;
+}
+
+bool null_argument(const char* name) {
+    raise_managed("System.ArgumentNullException", std::string("Value cannot be null. (Parameter '") + name + "')");
+    return false;
+}
+
+// ---- the factory and constructors with arguments ----------------------------------------------
+
+// The options class of each save format.
+const Cls* options_class(int32_t code) {
+    static const struct {
+        const char* formats;
+        const Cls* cls;
+    } kinds[] = {
+        {" VDX VSX VTX VSDX VSTX VSSX VSDM VSSM VSTM ", &c_CD00F361},
+        {" PDF ", &c_F2431803},
+        {" TIFF PNG BMP EMF JPEG GIF ", &c_B7FA8D88},
+        {" HTML ", &c_BD9A8490},
+        {" SVG ", &c_4267B6AC},
+        {" XPS ", &c_1B44B62C},
+        {" SWF ", &c_EAE3F8E0},
+        {" XAML ", &c_48EFF3B4},
+    };
+    for (const auto& k : kinds) {
+        std::istringstream names(k.formats);
+        std::string name;
+        while (names >> name)
+            if (save_format(name.c_str()) == code) return k.cls;
+    }
+    return nullptr;
+}
+
+void* create_save_options(int32_t code) {
+    static const Acc a = {&kSaveOptions, "call_000_CreateSaveOptions", nullptr, true};
+    if (!enter(a)) return nullptr;
+    const Cls* cls = options_class(code);
+    if (cls == nullptr) {
+        raise_managed("System.ArgumentException", "No save options for the save format " + std::to_string(code) + ".");
+        return nullptr;
+    }
+    auto obj = make_object(cls->type());
+    set_int(*obj, "SaveFormat", code);
+    return handle_to(obj);
+}
+
+// A new object of the member's class with one integer setting from its argument.
+template <const Cls* C>
+void* with_format(const Acc& a, int32_t code) {
+    if (!enter(a)) return nullptr;
+    auto obj = make_object(C->type());
+    set_int(*obj, "SaveFormat", code);
+    return handle_to(obj);
+}
+
+void* diagram_options(int32_t code) {
+    static const Acc a = {&c_CD00F361, "ctor_001_DiagramSaveOptions", nullptr, false};
+    return with_format<&c_CD00F361>(a, code);
+}
+
+void* txt_options(int32_t code) {
+    static const Acc a = {&c_08FEE6DA, "ctor_001_TxtSaveOptions", nullptr, false};
+    return with_format<&c_08FEE6DA>(a, code);
+}
+
+void* page_size_format(int32_t code) {
+    static const Acc a = {&c_073A82E0, "ctor_000_PageSize", nullptr, false};
+    if (!enter(a)) return nullptr;
+    auto obj = make_object(c_073A82E0.type());
+    set_int(*obj, "PaperSizeFormat", code);
+    return handle_to(obj);
+}
+
+void* page_size_dimensions(float width, float height) {
+    static const Acc a = {&c_073A82E0, "ctor_001_PageSize", nullptr, false};
+    if (!enter(a)) return nullptr;
+    auto obj = make_object(c_073A82E0.type());
+    set_real(*obj, "Width", width);
+    set_real(*obj, "Height", height);
+    return handle_to(obj);
+}
+
+// The print document keeps the diagram object, so the Python Diagram may go first.
+void* print_document(void* diagram) {
+    static const Acc a = {&c_64F27E80, "ctor_000_VextraDiagramPrintDocument", nullptr, false};
+    if (!enter(a)) return nullptr;
+    auto obj = make_object(c_64F27E80.type());
+    Value& v = slot(*obj, "Diagram");
+    v.kind = Value::Null;
+    if (diagram != nullptr) {
+        v.ref = deref(diagram);
+        if (!v.ref) return nullptr;
+        v.kind = Value::Ref;
+    }
+    return handle_to(obj);
+}
+
+// ---- recording stream provider and warning callback -------------------------------------------
+
+std::string text_of(const Value& v) { return v.kind == Value::Text ? to_utf8(v.text) : std::string(); }
+
+PyObject* held_stream(Object& options) {
+    const Value& v = slot(options, "Stream");
+    return v.kind == Value::PyRef ? v.ref->held : nullptr;
+}
+
+// The recording provider: InitStream gives the options its sink unless they have a stream,
+// then both members write a line naming the resource into the options' stream.
+bool provider_step(Object& provider, Object& options, const char* step) {
+    if (held_stream(options) == nullptr && provider.held != nullptr) slot(options, "Stream") = python_value(provider.held);
+    PyObject* stream = held_stream(options);
+    if (stream == nullptr) {
+        raise_managed("System.InvalidOperationException", "The stream provider has no stream for the resource.");
+        return false;
+    }
+    return document::write_python(stream, std::string(step) + " " + text_of(slot(options, "DefaultPath")) + "\n");
+}
+
+template <bool Init>
+void provider_member(void* self, void* options) {
+    static const Acc a = {&kProvider, Init ? "call_000_InitStream" : "call_000_CloseStream", nullptr, false};
+    auto provider = target_of(a, self);
+    if (!provider) return;
+    auto opts = object_of_handle(options);
+    if (!opts) {
+        if (options == nullptr) null_argument("options");
+        return;
+    }
+    provider_step(*provider, *opts, Init ? "init" : "close");
+}
+
+bool warn(Object& callback, Object& info) {
+    if (callback.held == nullptr) return true;
+    std::ostringstream line;
+    line << "warning " << slot(info, "WarningType").i << ' ' << text_of(slot(info, "Description")) << '\n';
+    return document::write_python(callback.held, line.str());
+}
+
+void warning_member(void* self, void* info) {
+    static const Acc a = {&kWarningCallback, "call_000_Warning", nullptr, false};
+    auto callback = target_of(a, self);
+    if (!callback) return;
+    auto record = object_of_handle(info);
+    if (!record) {
+        if (info == nullptr) null_argument("info");
+        return;
+    }
+    warn(*callback, *record);
+}
+
+// ---- what a save writes ---------------------------------------------------------------------
+
+std::string setting(const Value& v) {
+    std::ostringstream out;
+    switch (v.kind) {
+        case Value::Int: out << v.i; break;
+        case Value::Real: out << v.d; break;
+        case Value::Text: out << to_utf8(v.text); break;
+        case Value::Ref: out << v.ref->type->full_name; break;
+        case Value::PyRef: out << "python object"; break;
+        default: out << "null"; break;
+    }
+    return out.str();
+}
+
+int64_t int_setting(Object& options, const char* prop, int64_t fallback) {
+    const Value& v = slot(options, prop);
+    return v.kind == Value::Int ? v.i : fallback;
+}
+
+std::shared_ptr<Object> ref_setting(Object& options, const char* prop) {
+    const Value& v = slot(options, prop);
+    return v.kind == Value::Ref ? v.ref : nullptr;
+}
+
+// The stand-in knows these fonts; any other default font is substituted, with a warning.
+bool known_font(const std::string& name) { return name == "Arial" || name == "Calibri" || name == "Times New Roman"; }
+
+bool font_warning(Object& options) {
+    const Value& font = slot(options, "DefaultFont");
+    auto callback = ref_setting(options, "WarningCallback");
+    if (font.kind != Value::Text || known_font(to_utf8(font.text)) || !callback) return true;
+    auto info = make_object(c_073CDADE.type());
+    int32_t substitution = 0;
+    vextra_standin_enum_value("WrpNs_Vextra.WrpNs_Diagram.WrpCs_WarningT_890FAB23", "getsa_FontSubstitution", &substitution);
+    set_int(*info, "WarningType", substitution);
+    Value& d = slot(*info, "Description");
+    d.kind = Value::Text;
+    d.text = to_u16("Font '") + font.text + to_u16("' is not available; 'Arial' is used instead.");
+    return warn(*callback, *info);
+}
+
+// One resource per written page: inline, or through the provider into a stream of its own.
+bool write_resource(std::ostringstream& out, Object& options, int64_t page) {
+    std::string name = "page" + std::to_string(page) + ".res";
+    std::string content = "content of page " + std::to_string(page) + "\n";
+    auto provider = ref_setting(options, "StreamProvider");
+    if (!provider) {
+        out << "resource " << name << " inline\n" << content;
+        return true;
+    }
+    auto spo = make_object(kProviderOptions.type());
+    Value& path = slot(*spo, "DefaultPath");
+    path.kind = Value::Text;
+    path.text = to_u16(name);
+    if (!provider_step(*provider, *spo, "init") || !document::write_python(held_stream(*spo), content) ||
+        !provider_step(*provider, *spo, "close"))
+        return false;
+    out << "resource " << name << " provider\n";
+    return true;
+}
+
+bool has_resources(const Object& options) { return is_a(options, c_48EFF3B4) || is_a(options, c_BD9A8490); }
+
+bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& text) {
+    std::ostringstream out;
+    out << "VXSR 1\nkind " << options.type->full_name << "\nformat " << int_setting(options, "SaveFormat", 0) << '\n';
+    for (const auto& p : state_of(options).props)
+        if (p.second.kind != Value::Unset) out << "setting " << p.first << ' ' << setting(p.second) << '\n';
+    auto pages = ref_setting(*doc, "Pages");
+    int64_t n = pages ? static_cast<int64_t>(state_of(*pages).items.size()) : 0;
+    int64_t first = std::min(std::max<int64_t>(int_setting(options, "PageIndex", 0), 0), n);
+    int64_t count = std::min(std::max<int64_t>(int_setting(options, "PageCount", n - first), 0), n - first);
+    for (int64_t page = first; page < first + count; ++page) {
+        out << "page " << page << '\n';
+        if (has_resources(options) && !write_resource(out, options, page)) return false;
+    }
+    out << "end\n";
+    text = out.str();
+    return true;
+}
+
+#define VEXTRA_MEMBER(cls, member, fn) VEXTRA_STANDIN_MEMBER(cls.binding_class, member, fn)
+VEXTRA_MEMBER(kSaveOptions, "call_000_CreateSaveOptions", create_save_options);
+VEXTRA_MEMBER(c_CD00F361, "ctor_001_DiagramSaveOptions", diagram_options);
+VEXTRA_MEMBER(c_08FEE6DA, "ctor_001_TxtSaveOptions", txt_options);
+VEXTRA_MEMBER(c_073A82E0, "ctor_000_PageSize", page_size_format);
+VEXTRA_MEMBER(c_073A82E0, "ctor_001_PageSize", page_size_dimensions);
+VEXTRA_MEMBER(c_64F27E80, "ctor_000_VextraDiagramPrintDocument", print_document);
+VEXTRA_MEMBER(kProvider, "call_000_InitStream", provider_member<true>);
+VEXTRA_MEMBER(kProvider, "call_000_CloseStream", provider_member<false>);
+VEXTRA_MEMBER(kWarningCallback, "call_000_Warning", warning_member);
+
+// A recording object of an interface type, handed to Python as that interface's class.
+PyObject* recording(const Cls& cls, PyObject* sink) {
+    auto obj = make_object(cls.type());
+    PyObject* none = new_py_none();
+    if (sink != nullptr && sink != none) {
+        py_incref(sink);
+        obj->held = sink;
+    }
+    py_decref(none);
+    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), obj->type->key);
+}
+
+}  // namespace
+
+bool document::saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out) {
+    // Held here for the whole save: writing to a Python stream may drop the last wrapper.
+    auto opts = object_of_handle(options);
+    if (!opts) return false;
+    if (!font_warning(*opts)) return false;
+    if (is_a(*opts, kDiagramOptions)) {
+        out = document_text(doc);
+        return true;
+    }
+    return rendered(doc, *opts, out);
+}
+
+}  // namespace standin::model
+
+using namespace standin::model;
+
+// ---- Test API -----------------------------------------------------------------------------------
+
+// A stream provider that gives each resource the Python stream `sink` (None: no stream of its
+// own) and writes "init <path>" and "close <path>" lines into the resource's stream; as an
+// IStreamProvider. Call through ctypes.PyDLL.
+STANDIN_EXPORT PyObject* vextra_standin_new_stream_provider(PyObject* sink) { return recording(kProvider, sink); }
+// A warning callback that writes "warning <type> <description>" lines into the Python stream
+// `sink`; as an IWarningCallback.
+STANDIN_EXPORT PyObject* vextra_standin_new_warning_callback(PyObject* sink) { return recording(kWarningCallback, sink); }
