@@ -53,8 +53,8 @@ class Constructors(DocTestCase):
         self.assertEqual(sv.DiagramSaveOptions(vd.SaveFileFormat.VSDX).save_format, vd.SaveFileFormat.VSDX)
         for make in (lambda: sv.DiagramSaveOptions(format=1), lambda: sv.TxtSaveOptions(save_format=1)):
             first, second = two_messages(self, make)
-            self.assertIn("keyword", first)   # the no-argument form's message first
-            self.assertIn("required argument", second)
+            self.assertRegex(first, "at most 0 (keyword )?arguments")   # the no-argument form first
+            self.assertRegex(second, "(?i)required argument")
 
     def test_page_size_forms(self):
         for args, kw, fmt in (((5,), {}, 5), ((sv.PaperSizeFormat.A4,), {}, int(sv.PaperSizeFormat.A4)),
