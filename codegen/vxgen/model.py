@@ -163,6 +163,7 @@ class TypeDecl(Declared):
         self.own_interfaces = []
         self.convert_from = False
         self.convert_to = False
+        self.child = False      # a cell or section: a writable property of this type gives a child
         self.ctors = []
         self.methods = []
         self.props = []
@@ -310,6 +311,11 @@ def read_member(api, t, text, where):
         if text in t.own_interfaces:
             api.fail(where, "%s repeated" % text)
         t.own_interfaces.append(text)
+        return
+    if text == "child":
+        if t.kind != "class":
+            api.fail(where, "only a class can be a child")
+        t.child = True
         return
     m = re.match(r"^convert\s+(from|to|both)$", text)
     if m:

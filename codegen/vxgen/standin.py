@@ -16,6 +16,14 @@ NATIVE = [("PyStringArg", "StringArg"), ("PyBytesArg", "BytesArg"),
           ("ShlColorObject", "ColorRecord"), ("ShlRectangleFObject", "RectRecord")]
 RECORD_SIZES = {"guid": 16, "color": 8, "rectf": 32}
 NUMBERS = {"int32", "int64", "uint32", "uint16", "float64", "float32", "bool", "char"}
+# Array element ids to the model's elements (generic readers first, in the table's order).
+ELEMENTS = {"CBE911FC": "kStringElement", "487D88D9": "kFontSourceElement",
+            "E7C32114": "kInt64Element", "1BA766B5": "kDoubleElement",
+            "2A1D6ECF": "kPointElement", "242040B0": "kShapeElement"}
+# How each parameter kind enters the argument log.
+LOGGED = {"int32": "num", "int64": "num", "uint32": "num", "uint16": "num", "char": "num",
+          "bool": "flag", "float64": "real", "float32": "real", "str": "text", "bytes": "bytes",
+          "datetime": "stamp", "class": "handle"}
 
 
 def _native(ctype):
@@ -109,6 +117,103 @@ class _Emitter(object):
                          (d.managed_class, binding, i))
 
 
+def _element(tref):
+    return ELEMENTS[tref.array]
+
+
+def _is_copied(tref):
+    """Array arguments: read during the call into a managed copy."""
+    return tref is not None and tref.kind == "array"
+
+
+def _args(values, ret):
+    """Statements that log the arguments (type refs with their native names) and read arrays in
+    order; a refused array item returns at once with the managed exception raised."""
+    if not values:
+        return ""
+    fail = "return;" if _native(ret) == "void" else "return {};"
+    out, chain = ["Args g(%(a)s);"], []
+
+    def flush():
+        if chain:
+            out.append("g%s;" % "".join(chain))
+            del chain[:]
+    for tref, name in values:
+        k = tref.kind
+        if _is_copied(tref):
+            flush()
+            out.append("if (!g.items(%s, %s)) %s" % (name, _element(tref), fail))
+        elif k in LOGGED:
+            chain.append(".%s(%s)" % (LOGGED[k], name))
+        elif k in RECORD_SIZES or k == "printer_settings":
+            chain.append(".record(\"%s\")" % k)
+        else:   # interface, stream, array list: a handle, or the kind of the lent Python object
+            py = {"stream": "file", "arraylist": "list"}.get(k, "object")
+            chain.append(".lent(%s, \"%s\")" % (name, py))
+    flush()
+    return " ".join(out) + " "
+
+
+def _put(tref, prop, value, copy_index):
+    """Stores a constructor argument into a property of the new object `o`."""
+    k = tref.kind
+    if k in NUMBERS:
+        return "put_num(*o, \"%s\", %s)" % (prop, value)
+    if k in RECORD_SIZES:
+        return "put_record(*o, \"%s\", %s, %d)" % (prop, value, RECORD_SIZES[k])
+    if _is_copied(tref):
+        return "put_copy(*o, \"%s\", g.copy(%d))" % (prop, copy_index)
+    fn = {"str": "put_text", "bytes": "put_bytes", "datetime": "put_stamp", "class": "put_obj",
+          "interface": "put_ifc", "stream": "put_coll", "arraylist": "put_coll"}.get(k)
+    return fn and "%s(*o, \"%s\", %s)" % (fn, prop, value)
+
+
+def _same_kind(a, b):
+    if a.kind != b.kind:
+        return False
+    return a.array == b.array if a.kind == "array" else True
+
+
+def _property_of(d, param):
+    """The instance property of the class or a base that a constructor keyword names."""
+    t = d
+    while t is not None:
+        for p in t.props:
+            if not p.static and p.py == param.keyword:
+                return p if _same_kind(p.type, param.type) else None
+        t = t.base
+    return None
+
+
+def _ctor_body(d, ov):
+    """A constructor stores each argument into the property of the same name."""
+    puts, copies = [], 0
+    for j, param in enumerate(ov.params):
+        prop = _property_of(d, param)
+        put = prop and _put(param.type, prop.name, "p%d" % j, copies)
+        if _is_copied(param.type):
+            copies += 1
+        if put:
+            puts.append(put)
+    if not puts:
+        return "return construct(%(a)s);"
+    return "auto o = made(%%(a)s); return handle_if(o, o && %s);" % " && ".join(puts)
+
+
+def _special_body(d, m, ov, self_arg):
+    """Clone, and Add and Remove of a collection derived from Collection; None for the others."""
+    k = ov.rtype.kind if ov.rtype is not None else "void"
+    if m.name == "Clone" and not m.static and not ov.params and k in ("object", "class"):
+        return "return %s(%%(a)s, %s);" % ("clone_py" if k == "object" else "clone_obj", self_arg)
+    if (d.is_collection() and not m.static and len(ov.params) == 1 and
+            ov.params[0].type.kind in ("class", "float64")):
+        if m.name == "Add" and k == "int32":
+            return "return coll_add(%(a)s, p0, p1);"
+        if m.name == "Remove" and k == "void":
+            return "coll_remove(%(a)s, p0, p1);"
+    return None
+
+
 def _result_body(tref, ret, self_arg, out_arg):
     """Body of a method that returns a default of its declared result."""
     call = "call(%%(a)s, %s)" % self_arg
@@ -128,7 +233,7 @@ def _result_body(tref, ret, self_arg, out_arg):
     if k == "interface":
         return "call_ifc(%%(a)s, %s, %s, %s);" % (self_arg, _cls(tref.decl), out_arg)
     if k == "array":
-        return "%s; return nullptr;" % call
+        return "return call_array(%%(a)s, %s, %s);" % (self_arg, _element(tref))
     # datetime, guid, colour, rectangle, stream, array list: an out-record left as given (zero)
     return call + ";"
 
@@ -149,13 +254,13 @@ def _getter_body(p, ret, self_arg, out_arg):
     if k in RECORD_SIZES:
         return "get_record(%%(a)s, %s, %s, %d);" % (self_arg, out_arg, RECORD_SIZES[k])
     if k == "class":
-        child = "true" if (not p.writable or _is_collection_type(t)) else "false"
+        child = "true" if (not p.writable or _is_collection_type(t) or t.decl.child) else "false"
         return "return get_obj(%%(a)s, %s, %s, %s);" % (self_arg, _cls(t.decl), child)
     if k == "interface":
         return "get_ifc(%%(a)s, %s, %s, %s);" % (self_arg, _cls(t.decl), out_arg)
     if k in ("stream", "arraylist"):
         return "get_coll(%%(a)s, %s, %s);" % (self_arg, out_arg)
-    return "return nullptr;"   # arrays: no stored value
+    return "return get_array(%%(a)s, %s, %s);" % (self_arg, _element(t))
 
 
 def _setter_body(p, self_arg, value):
@@ -176,6 +281,8 @@ def _setter_body(p, self_arg, value):
         return "set_ifc(%%(a)s, %s, %s);" % (self_arg, value)
     if k in ("stream", "arraylist"):
         return "set_coll(%%(a)s, %s, %s);" % (self_arg, value)
+    if _is_copied(p.type):
+        return "set_copy(%%(a)s, %s, g.copy(0));" % self_arg
     return "enter(%(a)s);"
 
 
@@ -187,16 +294,21 @@ def _type_defaults(em, d):
         _, _, ret, params = ops[binding]
         return ret, params
 
+    def named(ov, first):
+        return [(p.type, "p%d" % (first + j)) for j, p in enumerate(ov.params)]
+
     for ov in d.ctors:
         ret, params = sig(ov.binding)
-        em.fn(d, ov.binding, ret, params, "return construct(%(a)s);")
+        em.fn(d, ov.binding, ret, params, _args(named(ov, 0), ret) + _ctor_body(d, ov))
     for m in d.methods:
         for ov in m.overloads:
             ret, params = sig(ov.binding)
             self_arg = "nullptr" if m.static else "p0"
             out = "p%d" % (len(params) - 1)
-            em.fn(d, ov.binding, ret, params, _result_body(ov.rtype, ret, self_arg, out),
-                  static=m.static)
+            body = (_special_body(d, m, ov, self_arg) or
+                    _result_body(ov.rtype, ret, self_arg, out))
+            em.fn(d, ov.binding, ret, params,
+                  _args(named(ov, 0 if m.static else 1), ret) + body, static=m.static)
     for p in d.props:
         ret, params = sig(p.getter)
         self_arg = "nullptr" if p.static else "p0"
@@ -204,7 +316,9 @@ def _type_defaults(em, d):
         em.fn(d, p.getter, ret, params, _getter_body(p, ret, self_arg, out), p.name, p.static)
         if p.writable:
             ret, params = sig(p.setter)
-            em.fn(d, p.setter, ret, params, _setter_body(p, self_arg, "p%d" % (len(params) - 1)),
+            value = "p%d" % (len(params) - 1)
+            em.fn(d, p.setter, ret, params,
+                  _args([(p.type, value)], ret) + _setter_body(p, self_arg, value),
                   p.name, p.static)
     if d.indexer:
         ret, params = sig("btp_SqGetItem")

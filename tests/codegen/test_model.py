@@ -97,6 +97,7 @@ class Reader(unittest.TestCase):
             ("class A hash 1234ABCD binding WrpCs_A_99999999\n    Page this[int32] { get; }\n",
              "does not derive from Collection"),
             ("class A : Nope hash 1234ABCD binding WrpCs_A_99999999\n", "unknown base"),
+            ("interface IA hash 1234ABCD binding WrpCs_IA_99999999\n    child\n", "only a class"),
             # a group keeps one misfit per attempt: 33 attempts do not fit
             ("class A hash 1234ABCD binding WrpCs_A_99999999\n" +
              "".join("    ctor(%s)\n" % _params(i + 1) for i in range(33)),
@@ -169,6 +170,67 @@ class StandinDefaults(unittest.TestCase):
         self.assertEqual(sorted(rows), sorted(expected))
         order = re.findall(r'\{"(Vextra\.Diagram\.\w+)", ', files[standin.TYPES])
         self.assertLess(order.index("Vextra.Diagram.Collection"), order.index("Vextra.Diagram.PageCollection"))
+
+    def test_each_default_calls_the_behaviour_its_member_needs(self):
+        import re
+        from vxgen import standin
+        api = read("""\
+        class Cell hash 1234ABCD binding WrpCs_Cell_99999999
+            child
+            convert from
+        class Rows : Collection hash 2345ABCD binding WrpCs_Rows_99999999
+            int32 Add(row: Page)
+            int32 Add(x: float64, y: float64)
+            void Remove(row: Page)
+            void Remove(index: int32)
+            Page this[int32] { get; }
+        class A hash 3456ABCD binding WrpCs_A_99999999
+            convert from
+            ctor(value: float64, unit: int32, names: str[])
+            ctor(msg: str, unit: str)
+            object Clone()
+            A Copy()
+            int64 Sum(values: float64[], scale: float64)
+            str[] Titles()
+            float64 Value { get; set; }
+            int32 Unit { get; set; }
+            str[] Names { get; set; }
+            arraylist Pages { get; set; }
+            Cell Cell { get; set; }
+            Page Page { get; set; }
+        class B : A hash 4567ABCD binding WrpCs_B_99999999
+            A Clone()
+        """)
+        self.assertEqual(api.errors, [])
+        src = standin.files(api)["standin/document.cpp"]
+        cases = [
+            ("ctor_000_A", 'Args g(a%d); g.real(p0).num(p1); if (!g.items(p2, kStringElement)) return {}; '
+                           'auto o = made(a%d); return handle_if(o, o && put_num(*o, "Value", p0) && '
+                           'put_num(*o, "Unit", p1) && put_copy(*o, "Names", g.copy(0)));'),
+            ("ctor_001_A", 'Args g(a%d); g.text(p0).text(p1); return construct(a%d);'),
+            ("call_000_Clone", "return clone_py(a%d, p0);"),
+            ("call_000_Copy", "return call_obj(a%d, p0, c_3456ABCD);"),
+            ("call_000_Sum", "Args g(a%d); if (!g.items(p1, kDoubleElement)) return {}; g.real(p2); call(a%d, p0); return 0;"),
+            ("call_000_Titles", "return call_array(a%d, p0, kStringElement);"),
+            ("get_Names", "return get_array(a%d, p0, kStringElement);"),
+            ("set_Names", "Args g(a%d); if (!g.items(p1, kStringElement)) return; set_copy(a%d, p0, g.copy(0));"),
+            ("get_Pages", "get_coll(a%d, p0, p1);"),
+            ("set_Pages", 'Args g(a%d); g.lent(p1, "list"); set_coll(a%d, p0, p1);'),
+            ("get_Cell", "return get_obj(a%d, p0, c_1234ABCD, true);"),
+            ("get_Page", "return get_obj(a%d, p0, c_D8331838, false);"),
+            ("call_000_Add", "Args g(a%d); g.handle(p1); return coll_add(a%d, p0, p1);"),
+            ("call_000_Remove", "Args g(a%d); g.handle(p1); coll_remove(a%d, p0, p1);"),
+            ("call_001_Remove", "Args g(a%d); g.num(p1); call(a%d, p0);"),
+            ("call_001_Add", "Args g(a%d); g.real(p1).real(p2); call(a%d, p0); return 0;"),
+        ]
+        for binding, body in cases:
+            with self.subTest(binding=binding):
+                m = re.search(r'const Acc a(\d+) = \{&c_(\w+), "%s".*\n[^{]*\{ (.*) \}\n' % binding, src)
+                self.assertIsNotNone(m)
+                n = int(m.group(1))
+                self.assertEqual(m.group(3), body.replace("%d", str(n)))
+        # a class-typed Clone copies too
+        self.assertRegex(src, r'c_4567ABCD, "call_000_Clone".*\n.*return clone_obj\(')
 
 
 if __name__ == "__main__":

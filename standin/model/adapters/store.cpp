@@ -41,9 +41,7 @@ RtType kTypes[] = {
 };
 
 struct Log {
-    std::vector<std::string> args;
     std::set<std::string> declining;
-    std::string entry_text;
 };
 
 Log& log() {
@@ -278,13 +276,37 @@ void raise_python_error(const char* exception_type) {
 }
 
 void log_args(const char* type, const char* member, std::initializer_list<int64_t> args) {
+    if (!args_logging()) return;
     std::string entry = std::string(type) + "::" + member + "(";
     bool first = true;
     for (int64_t a : args) {
         entry += (first ? "" : ",") + std::to_string(a);
         first = false;
     }
-    log().args.push_back(entry + ")");
+    log_args_entry(entry + ")");
+}
+
+bool read_python_items(PyObject* seq, bool is_list, std::vector<Value>& out) {
+    int64_t n = entry<int64_t (*)(PyObject*)>(kCollectionTable, is_list ? 0 : 4)(seq);
+    if (n < 0) {
+        raise_python_error(kInvalidOperation);
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        Variant item{0, nullptr};
+        int32_t rc = entry<int32_t (*)(PyObject*, int32_t, Variant*)>(is_list ? kListTable : kSequenceTable, 0)(seq, i, &item);
+        if (rc != 0) {
+            raise_python_error(kInvalidOperation);
+            return false;
+        }
+        Value v;
+        bool ok = read_variant(item, v);
+        // A sequence item is a new reference that came with the variant; a list item is borrowed.
+        if (!is_list && item.code != 1 && item.code != 2) py_decref(static_cast<PyObject*>(item.value));
+        if (!ok) return false;
+        out.push_back(v);
+    }
+    return true;
 }
 
 bool declines(const char* member) { return log().declining.count(member) != 0; }
@@ -295,13 +317,6 @@ using namespace standin::model::adapters;
 
 // ---- Test API -----------------------------------------------------------------------------
 
-STANDIN_EXPORT int vextra_standin_args_log_size() { return static_cast<int>(log().args.size()); }
-STANDIN_EXPORT const char* vextra_standin_args_log_entry(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= log().args.size()) return nullptr;
-    log().entry_text = log().args[index];
-    return log().entry_text.c_str();
-}
-STANDIN_EXPORT void vextra_standin_clear_args_log() { log().args.clear(); }
 // "Member" (SqInplaceConcat, MpSetItems): the adapter classes answer "not done" while on.
 STANDIN_EXPORT void vextra_standin_decline(const char* member, int on) {
     if (on)

@@ -114,6 +114,10 @@ void* new_enumerator(const std::shared_ptr<Collection>& c, int64_t* type_key);
 // module's catch-and-clear callback, the way the interop turns a failed callback into one.
 void raise_python_error(const char* exception_type);
 
+// The items of a Python list (is_list) or sequence read through the list or sequence table, item
+// by item; false with the pending Python error raised as a managed exception.
+bool read_python_items(PyObject* seq, bool is_list, std::vector<Value>& out);
+
 // Arguments of the last calls, "Class::Member(a,b,...)", for the tests.
 void log_args(const char* type, const char* member, std::initializer_list<int64_t> args);
 // A test made the member answer "not done" (0) where the module has its own fallback.

@@ -6,6 +6,7 @@
 
 #include "standin/model/adapters/streams.h"
 #include "standin/model/adapters/typed_arrays.h"
+#include "standin/model/generated/model.h"
 #include "standin/model/registry.h"
 
 namespace standin::model::adapters {
@@ -23,23 +24,6 @@ struct CollArg {
 bool failed() {
     raise_python_error("System.InvalidOperationException");
     return false;
-}
-
-bool read_indexed(PyObject* seq, bool is_list, std::vector<Value>& out) {
-    int64_t n = entry<int64_t (*)(PyObject*)>(kCollectionTable, is_list ? 0 : 4)(seq);
-    if (n < 0) return failed();
-    for (int32_t i = 0; i < n; ++i) {
-        Variant item{0, nullptr};
-        int32_t rc = entry<int32_t (*)(PyObject*, int32_t, Variant*)>(is_list ? kListTable : kSequenceTable, 0)(seq, i, &item);
-        if (rc != 0) return failed();
-        Value v;
-        bool ok = read_variant(item, v);
-        // A sequence item is a new reference that came with the variant; a list item is borrowed.
-        if (!is_list && item.code != 1 && item.code != 2) py_decref(static_cast<PyObject*>(item.value));
-        if (!ok) return false;
-        out.push_back(v);
-    }
-    return true;
 }
 
 bool read_iterable(PyObject* iterable, std::vector<Value>& out) {
@@ -83,7 +67,7 @@ bool read_source(const Variant* src, bool by_index, std::vector<Value>& out) {
     }
     auto py = static_cast<PyObject*>(src->value);
     if (src->code == 2 && !by_index) return read_iterable(py, out);
-    return read_indexed(py, src->code == 2, out);
+    return read_python_items(py, src->code == 2, out);
 }
 
 // A new Python list of `n` elements through the fast-list entries; made(i) gives element i (a
@@ -150,32 +134,11 @@ PyObject* echo(const Variant* src, int32_t by_index) {
     return to_list(values);
 }
 
-struct PointF {
-    double x, y;
-};
+const model::Cls kTestingClass = {kTesting, kTesting};
+const model::Acc kEchoTyped = {&kTestingClass, "EchoTyped", nullptr, false};
 
-PyObject* typed_element(int32_t element, const char* out) {
-    switch (element) {
-        case kStringElement: {
-            auto s = reinterpret_cast<const StringArg*>(out);
-            return s->length < 0 ? new_py_none() : new_py_str(to_u16(*s));
-        }
-        case kDoubleElement: return entry<PyObject* (*)(double)>(kWriteTable, 6)(*reinterpret_cast<const double*>(out));
-        case kPointFElement: {
-            auto p = reinterpret_cast<const PointF*>(out);
-            return fast_list(2, [&](int32_t i) { return entry<PyObject* (*)(double)>(kWriteTable, 6)(i ? p->y : p->x); });
-        }
-        default: {
-            void* handle = *reinterpret_cast<void* const*>(out);
-            if (handle == nullptr) return new_py_none();
-            auto obj = deref(handle);
-            return obj ? to_python(Value::of_object(obj)) : nullptr;
-        }
-    }
-}
-
-// Reads a typed array argument: a managed array (code 0), or a Python list (2) or sequence (3)
-// through the typed readers of the generic table.
+// Reads a typed array argument as a generated member reads one: a managed array (code 0), or a
+// Python list (2) or sequence (3) through the typed readers of the generic table.
 PyObject* echo_typed(int32_t element, const Variant* src) {
     if (!enter(kTesting, "EchoTyped")) return nullptr;
     if (element < 0 || element >= kElementCount) {
@@ -187,20 +150,16 @@ PyObject* echo_typed(int32_t element, const Variant* src) {
         if (!read_source(src, true, values)) return nullptr;
         return to_list(values);
     }
-    std::vector<PyObject*> elements;
-    bool ok = read_py_typed(element, *src, [&](const void* record) {
-        PyObject* e = typed_element(element, static_cast<const char*>(record));
-        if (e != nullptr) elements.push_back(e);
-        return e != nullptr;
+    model::Args g(kEchoTyped);
+    model::VariantArg arg{src->code, src->value};
+    if (!g.items(&arg, static_cast<model::Element>(element))) return nullptr;
+    const auto& items = std::static_pointer_cast<Collection>(g.copy(0))->items;
+    return fast_list(static_cast<int64_t>(items.size()), [&](int32_t i) {
+        // A point is kept as the managed array of its two coordinates.
+        if (element == kPointFElement && items[i].kind == Value::Object)
+            return to_list(std::static_pointer_cast<Collection>(items[i].obj)->items);
+        return to_python(items[i]);
     });
-    PyObject* list = ok ? fast_list(static_cast<int64_t>(elements.size()), [&](int32_t i) {
-        PyObject* e = elements[i];
-        elements[i] = nullptr;
-        return e;
-    }) : nullptr;
-    for (PyObject* e : elements)
-        if (e != nullptr) py_decref(e);
-    return list;
 }
 
 void new_memory_stream(const uint8_t* data, int32_t length, int32_t flags, CollArg* out) {

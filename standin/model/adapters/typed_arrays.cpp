@@ -32,11 +32,34 @@ namespace {
 
 bool is_string_array(Kind k) { return k == Kind::StringArray; }
 bool is_font_array(Kind k) { return k == Kind::FontSourceArray; }
+bool is_double_array(Kind k) { return k == Kind::DoubleArray; }
+
+struct PointF {
+    double x, y;
+};
 
 bool element_value(int element, const void* record, Value& out) {
     if (element == kStringElement) {
         auto s = static_cast<const StringArg*>(record);
         out = s->length < 0 ? Value::null() : Value::of_string(to_u16(*s));
+        return true;
+    }
+    if (element == kDoubleElement) {
+        out.kind = Value::Double;
+        out.d = *static_cast<const double*>(record);
+        return true;
+    }
+    if (element == kPointFElement) {
+        // A point is kept as a managed array of its two coordinates.
+        auto p = static_cast<const PointF*>(record);
+        auto pair = std::make_shared<Collection>(Kind::DoubleArray);
+        for (double c : {p->x, p->y}) {
+            Value d;
+            d.kind = Value::Double;
+            d.d = c;
+            pair->items.push_back(d);
+        }
+        out = Value::of_object(pair);
         return true;
     }
     // The wrapper's own handle: borrowed for the call.
@@ -56,12 +79,15 @@ bool read_typed_array(int element, const Variant* arg, std::vector<Value>& out) 
     out.clear();
     if (arg == nullptr || arg->value == nullptr) return true;
     if (arg->code == 0) {
-        auto c = collection_of(arg->value, element == kStringElement ? is_string_array : is_font_array);
+        auto c = collection_of(arg->value, element == kStringElement       ? is_string_array
+                                           : element == kFontSourceElement ? is_font_array
+                                           : element == kDoubleElement     ? is_double_array
+                                                                           : is_array);
         if (c) out = c->items;
         return c != nullptr;
     }
-    if (arg->code != 2 && arg->code != 3) {
-        raise_managed(kNotSupported, "The argument is not an array.");
+    if ((arg->code != 2 && arg->code != 3) || element < 0 || element >= kElementCount) {
+        raise_managed(kNotSupported, "The argument is not an array of this element.");
         return false;
     }
     return read_py_typed(element, *arg, [&](const void* record) {

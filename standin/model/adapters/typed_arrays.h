@@ -18,9 +18,9 @@ enum Element { kFontSourceElement, kShapeElement, kDoubleElement, kPointFElement
 // reader's Python error) when an item cannot be read, or when `each` returned false.
 bool read_py_typed(int element, const Variant& arg, const std::function<bool(const void* record)>& each);
 
-// The values of a string (kStringElement) or font-source (kFontSourceElement) array argument:
-// none for a null array, the items of a managed array of that kind, or the converted items of a
-// Python list or sequence. False with a managed exception.
+// The values of an array argument of an element with a reader: none for a null array, the items
+// of a managed array of that kind, or the converted items of a Python list or sequence (a point
+// as a managed array of its two coordinates). False with a managed exception.
 bool read_typed_array(int element, const Variant* arg, std::vector<Value>& out);
 
 // A new managed array of `kind` (StringArray, FontSourceArray, ...) holding `items`: its handle.

@@ -1,6 +1,5 @@
 // Collections of the document: the members every collection inherits (count, clear, existence
-// by index) and add and remove of the typed collections, over the items the generated indexer
-// defaults read.
+// by index) over the items that the generated add, remove and indexer defaults keep and read.
 #include "standin/classes.h"
 
 namespace standin::model {
@@ -28,52 +27,6 @@ uint8_t is_exist(void* self, int32_t index) {
     auto* v = items(kIsExist, self);
     return v && index >= 0 && static_cast<size_t>(index) < v->size();
 }
-
-// Add and Remove of one typed collection class.
-template <const Cls* C>
-struct Typed {
-    static constexpr Acc add_acc = {C, "call_000_Add", nullptr, false};
-    static constexpr Acc remove_acc = {C, "call_000_Remove", nullptr, false};
-
-    // The item's position.
-    static int32_t add(void* self, void* item) {
-        auto* v = items(add_acc, self);
-        if (!v) return 0;
-        if (item == nullptr) {
-            raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'item')");
-            return 0;
-        }
-        Value n;
-        n.ref = deref(item);
-        if (!n.ref) return 0;
-        n.kind = Value::Ref;
-        v->push_back(std::move(n));
-        return static_cast<int32_t>(v->size() - 1);
-    }
-
-    static void remove(void* self, void* item) {
-        auto* v = items(remove_acc, self);
-        if (!v || item == nullptr) return;
-        auto obj = deref(item);
-        for (auto it = v->begin(); obj && it != v->end(); ++it)
-            if (it->kind == Value::Ref && it->ref == obj) {
-                v->erase(it);
-                return;
-            }
-    }
-};
-
-#define VEXTRA_TYPED_COLLECTION(c)                                           \
-    VEXTRA_STANDIN_MEMBER(c.binding_class, "call_000_Add", Typed<&c>::add); \
-    VEXTRA_STANDIN_MEMBER(c.binding_class, "call_000_Remove", Typed<&c>::remove)
-
-VEXTRA_TYPED_COLLECTION(c_FB4C59F5);   // DataConnectionCollection
-VEXTRA_TYPED_COLLECTION(c_E2BFB93E);   // DataRecordSetCollection
-VEXTRA_TYPED_COLLECTION(c_73101190);   // DataColumnCollection
-VEXTRA_TYPED_COLLECTION(c_FB6F516E);   // CustomPropCollection
-VEXTRA_TYPED_COLLECTION(c_4C5BEFC2);   // ColorEntryCollection
-
-VEXTRA_TYPED_COLLECTION(c_CEED5C7C);   // FontCollection
 
 // The item whose ID is `id`, or null.
 void* item_by_id(const Acc& a, void* self, int64_t id) {

@@ -1,7 +1,10 @@
 #include "standin/model/generated/model.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
+
+#include "standin/model/adapters/typed_arrays.h"
 
 namespace standin::model {
 
@@ -116,10 +119,9 @@ PyObject* py_bytes(const Value& v) {
 
 // ---- defaults ----------------------------------------------------------------------------------
 
-void* construct(const Acc& a) {
-    if (!enter(a)) return nullptr;
-    return handle_to(make_object(a.cls->type()));
-}
+std::shared_ptr<Object> made(const Acc& a) { return enter(a) ? make_object(a.cls->type()) : nullptr; }
+
+void* construct(const Acc& a) { return handle_to(made(a)); }
 
 bool call(const Acc& a, void* self) {
     if (!enter(a)) return false;
@@ -146,8 +148,13 @@ PyObject* get_text(const Acc& a, void* self) {
     return obj ? py_text(slot(*obj, a.prop)) : nullptr;
 }
 
+bool put_text(Object& obj, const char* prop, const StringArg* value) {
+    slot(obj, prop) = text_value(value);
+    return true;
+}
+
 void set_text(const Acc& a, void* self, const StringArg* value) {
-    if (auto obj = target_of(a, self)) slot(*obj, a.prop) = text_value(value);
+    if (auto obj = target_of(a, self)) put_text(*obj, a.prop, value);
 }
 
 PyObject* get_bytes(const Acc& a, void* self) {
@@ -167,8 +174,13 @@ PyObject* get_ready(const Acc& a, void* self) {
     return py_item(v);
 }
 
+bool put_bytes(Object& obj, const char* prop, const BytesArg* value) {
+    slot(obj, prop) = bytes_value(value);
+    return true;
+}
+
 void set_bytes(const Acc& a, void* self, const BytesArg* value) {
-    if (auto obj = target_of(a, self)) slot(*obj, a.prop) = bytes_value(value);
+    if (auto obj = target_of(a, self)) put_bytes(*obj, a.prop, value);
 }
 
 void get_stamp(const Acc& a, void* self, int64_t* out) {
@@ -179,13 +191,16 @@ void get_stamp(const Acc& a, void* self, int64_t* out) {
     out[1] = v.stamp[1];
 }
 
-void set_stamp(const Acc& a, void* self, int64_t ticks) {
-    auto obj = target_of(a, self);
-    if (!obj) return;
-    Value& v = slot(*obj, a.prop);
+bool put_stamp(Object& obj, const char* prop, int64_t ticks) {
+    Value& v = slot(obj, prop);
     v = Value();
     v.kind = Value::Stamp;
     v.stamp[0] = ticks;
+    return true;
+}
+
+void set_stamp(const Acc& a, void* self, int64_t ticks) {
+    if (auto obj = target_of(a, self)) put_stamp(*obj, a.prop, ticks);
 }
 
 void get_record(const Acc& a, void* self, void* out, size_t size) {
@@ -196,14 +211,17 @@ void get_record(const Acc& a, void* self, void* out, size_t size) {
     if (v.kind == Value::Blob) std::memcpy(out, v.blob.data(), std::min(size, v.blob.size()));
 }
 
-void set_record(const Acc& a, void* self, const void* value, size_t size) {
-    auto obj = target_of(a, self);
-    if (!obj) return;
-    Value& v = slot(*obj, a.prop);
+bool put_record(Object& obj, const char* prop, const void* value, size_t size) {
+    Value& v = slot(obj, prop);
     v = Value();
     v.kind = Value::Blob;
     const auto* p = static_cast<const uint8_t*>(value);
     v.blob.assign(p, p + size);
+    return true;
+}
+
+void set_record(const Acc& a, void* self, const void* value, size_t size) {
+    if (auto obj = target_of(a, self)) put_record(*obj, a.prop, value, size);
 }
 
 namespace {
@@ -216,6 +234,7 @@ const Value* object_slot(const Acc& a, void* self, const Cls& type, bool make_ch
     if (v.kind == Value::Unset && make_child) {
         v.kind = Value::Ref;
         v.ref = make_object(type.type());
+        v.owned = true;
     }
     return &v;
 }
@@ -240,8 +259,10 @@ void* get_obj(const Acc& a, void* self, const Cls& type, bool make_child) {
     return v && v->kind == Value::Ref ? handle_to(v->ref) : nullptr;
 }
 
+bool put_obj(Object& obj, const char* prop, void* handle) { return store_ref(slot(obj, prop), handle); }
+
 void set_obj(const Acc& a, void* self, void* handle) {
-    if (auto obj = target_of(a, self)) store_ref(slot(*obj, a.prop), handle);
+    if (auto obj = target_of(a, self)) put_obj(*obj, a.prop, handle);
 }
 
 void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out) {
@@ -252,8 +273,12 @@ void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out) {
     }
 }
 
+bool put_ifc(Object& obj, const char* prop, const VariantArg* value) {
+    return store_ref(slot(obj, prop), value ? value->value : nullptr);
+}
+
 void set_ifc(const Acc& a, void* self, const VariantArg* value) {
-    if (auto obj = target_of(a, self)) store_ref(slot(*obj, a.prop), value ? value->value : nullptr);
+    if (auto obj = target_of(a, self)) put_ifc(*obj, a.prop, value);
 }
 
 void get_coll(const Acc& a, void* self, CollectionArg* out) {
@@ -272,9 +297,11 @@ void get_coll(const Acc& a, void* self, CollectionArg* out) {
 }
 
 void set_coll(const Acc& a, void* self, const VariantArg* value) {
-    auto obj = target_of(a, self);
-    if (!obj) return;
-    Value& v = slot(*obj, a.prop);
+    if (auto obj = target_of(a, self)) put_coll(*obj, a.prop, value);
+}
+
+bool put_coll(Object& obj, const char* prop, const VariantArg* value) {
+    Value& v = slot(obj, prop);
     if (value != nullptr && (value->code == 2 || value->code == 3) && value->value != nullptr) {
         // A Python object (a file, a list or another sized sequence): keep it by a strong
         // reference, and give the object itself back.
@@ -284,9 +311,9 @@ void set_coll(const Acc& a, void* self, const VariantArg* value) {
         py_incref(static_cast<PyObject*>(value->value));
         n.ref->held = static_cast<PyObject*>(value->value);
         v = std::move(n);
-        return;
+        return true;
     }
-    store_ref(v, value ? value->value : nullptr);
+    return store_ref(v, value ? value->value : nullptr);
 }
 
 namespace {
@@ -353,6 +380,256 @@ bool assignable(const Acc& a, const VariantArg* value) {
     return value != nullptr && assignable(a, value->value);
 }
 
+// ---- arguments, arrays, clones, collections ------------------------------------------------------
+
+namespace {
+
+namespace ad = standin::model::adapters;
+
+std::string real_text(double v) {
+    char buf[40];
+    for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    std::string text = buf;
+    if (text.find_first_of(".eni") == std::string::npos) text += ".0";   // 2.0, not 2
+    return text;
+}
+
+std::string quoted(const std::u16string& text) { return "\"" + to_utf8(text) + "\""; }
+
+std::string identity(const std::shared_ptr<Object>& obj) { return obj ? "#" + std::to_string(obj->serial) : "null"; }
+
+std::string item_text(const ad::Value& v) {
+    switch (v.kind) {
+        case ad::Value::Null: return "null";
+        case ad::Value::Bool: return v.i ? "true" : "false";
+        case ad::Value::Double: return real_text(v.d);
+        case ad::Value::String: return quoted(v.s);
+        case ad::Value::Object: return identity(v.obj);
+        case ad::Value::PyHeld: return "py";
+        default: return std::to_string(v.i);
+    }
+}
+
+ad::Kind array_kind(Element e) {
+    switch (e) {
+        case kStringElement: return ad::Kind::StringArray;
+        case kFontSourceElement: return ad::Kind::FontSourceArray;
+        case kInt64Element: return ad::Kind::Int64Array;
+        case kDoubleElement: return ad::Kind::DoubleArray;
+        default: return ad::Kind::Array;
+    }
+}
+
+}  // namespace
+
+Args::~Args() {
+    if (on_) log_args_entry(std::string(a_.cls->binding_class) + "::" + a_.member + "(" + entry_ + ")");
+}
+
+void Args::add(const std::string& text) {
+    if (count_++ > 0) entry_ += ",";
+    entry_ += text;
+}
+
+Args& Args::num(int64_t v) {
+    if (on_) add(std::to_string(v));
+    return *this;
+}
+Args& Args::flag(bool v) {
+    if (on_) add(v ? "true" : "false");
+    return *this;
+}
+Args& Args::real(double v) {
+    if (on_) add(real_text(v));
+    return *this;
+}
+Args& Args::text(const StringArg* v) {
+    if (on_) add(v == nullptr || v->length < 0 ? "null" : quoted(to_u16(*v)));
+    return *this;
+}
+Args& Args::bytes(const BytesArg* v) {
+    if (on_) add(v == nullptr || v->length < 0 ? "null" : "bytes[" + std::to_string(v->length) + "]");
+    return *this;
+}
+Args& Args::handle(void* v) {
+    if (on_) add(v == nullptr ? "null" : identity(peek(v)));
+    return *this;
+}
+Args& Args::stamp(int64_t ticks) {
+    if (on_) add("ticks:" + std::to_string(ticks));
+    return *this;
+}
+Args& Args::record(const char* what) {
+    if (on_) add(what);
+    return *this;
+}
+Args& Args::lent(const VariantArg* v, const char* py) {
+    if (on_)
+        add(v == nullptr || v->value == nullptr ? "null"
+            : v->code == 3                      ? "sequence"
+            : v->code == 2                      ? py
+                                                : identity(peek(v->value)));
+    return *this;
+}
+
+bool Args::items(const VariantArg* v, Element e) {
+    std::string shown;
+    if (v == nullptr || v->value == nullptr) {
+        copies_.push_back(nullptr);
+        if (on_) add("null");
+        return true;
+    }
+    // A managed array's items now, so that a later change of it does not reach us; a lent
+    // list or sequence item by item, never kept.
+    auto copy = std::make_shared<ad::Collection>(array_kind(e));
+    ad::Variant arg{v->code, v->value};
+    if (!ad::read_typed_array(e, &arg, copy->items)) return false;
+    shown = v->code == 2 ? "list" : v->code == 3 ? "sequence" : identity(peek(v->value));
+    if (on_) {
+        shown += "[";
+        for (size_t i = 0; i < copy->items.size(); ++i) shown += (i ? "," : "") + item_text(copy->items[i]);
+        add(shown + "]");
+    }
+    copies_.push_back(copy);
+    return true;
+}
+
+bool put_copy(Object& obj, const char* prop, const std::shared_ptr<Object>& copy) {
+    Value& v = slot(obj, prop);
+    v = Value();
+    v.kind = copy ? Value::Ref : Value::Null;
+    v.ref = copy;
+    v.owned = copy != nullptr;
+    return true;
+}
+
+void set_copy(const Acc& a, void* self, const std::shared_ptr<Object>& copy) {
+    if (auto obj = target_of(a, self)) put_copy(*obj, a.prop, copy);
+}
+
+namespace {
+
+// The stored array of a property, an empty one made on first read.
+const Value* array_slot(const Acc& a, void* self, Element e) {
+    auto obj = target_of(a, self);
+    if (!obj) return nullptr;
+    Value& v = slot(*obj, a.prop);
+    if (v.kind == Value::Unset) put_copy(*obj, a.prop, std::make_shared<ad::Collection>(array_kind(e)));
+    return &v;
+}
+
+}  // namespace
+
+void* get_array(const Acc& a, void* self, Element e) {
+    const Value* v = array_slot(a, self, e);
+    return v && v->kind == Value::Ref ? handle_to(v->ref) : nullptr;
+}
+
+void* call_array(const Acc& a, void* self, Element e) {
+    return call(a, self) ? handle_to(std::make_shared<ad::Collection>(array_kind(e))) : nullptr;
+}
+
+namespace {
+
+std::shared_ptr<Object> copy_of(const std::shared_ptr<Object>& src) {
+    ad::Kind kind;
+    if (ad::kind_of(*src, kind) && ad::is_collection(kind)) {
+        auto c = std::make_shared<ad::Collection>(kind);
+        c->items = std::static_pointer_cast<ad::Collection>(src)->items;
+        return c;
+    }
+    auto dst = make_object(src->type);
+    dst->has_text = src->has_text;
+    dst->text = src->text;
+    dst->has_hash = src->has_hash;
+    dst->hash = src->hash;
+    if (src->state) {
+        const State& from = *static_cast<const State*>(src->state.get());
+        State& to = state_of(*dst);
+        to = from;
+        for (auto& p : to.props)
+            if (p.second.kind == Value::Ref && p.second.owned) p.second.ref = copy_of(p.second.ref);
+        for (auto& item : to.items)
+            if (item.kind == Value::Ref && item.owned) item.ref = copy_of(item.ref);
+    }
+    return dst;
+}
+
+std::shared_ptr<Object> cloned(const Acc& a, void* self) {
+    if (!enter(a)) return nullptr;
+    auto obj = self_of(self);
+    return obj ? copy_of(obj) : nullptr;
+}
+
+}  // namespace
+
+PyObject* clone_py(const Acc& a, void* self) {
+    auto copy = cloned(a, self);
+    if (!copy) return nullptr;
+    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(copy), copy->type->key);
+}
+
+void* clone_obj(const Acc& a, void* self) { return handle_to(cloned(a, self)); }
+
+namespace {
+
+std::vector<Value>* coll_items(const Acc& a, void* self) {
+    auto obj = target_of(a, self);
+    return obj ? &state_of(*obj).items : nullptr;
+}
+
+int32_t appended(std::vector<Value>& items, Value v) {
+    items.push_back(std::move(v));
+    return static_cast<int32_t>(items.size() - 1);
+}
+
+}  // namespace
+
+int32_t coll_add(const Acc& a, void* self, void* item) {
+    auto* items = coll_items(a, self);
+    if (!items) return 0;
+    if (item == nullptr) {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'item')");
+        return 0;
+    }
+    Value v;
+    if (!store_ref(v, item)) return 0;
+    return appended(*items, std::move(v));
+}
+
+int32_t coll_add(const Acc& a, void* self, double item) {
+    auto* items = coll_items(a, self);
+    if (!items) return 0;
+    Value v;
+    v.kind = Value::Real;
+    v.d = item;
+    return appended(*items, std::move(v));
+}
+
+void coll_remove(const Acc& a, void* self, void* item) {
+    auto* items = coll_items(a, self);
+    if (!items || item == nullptr) return;
+    auto obj = deref(item);
+    for (auto it = items->begin(); obj && it != items->end(); ++it)
+        if (it->kind == Value::Ref && it->ref == obj) {
+            items->erase(it);
+            return;
+        }
+}
+
+void coll_remove(const Acc& a, void* self, double item) {
+    auto* items = coll_items(a, self);
+    if (!items) return;
+    for (auto it = items->begin(); it != items->end(); ++it)
+        if (it->kind == Value::Real && it->d == item) {
+            items->erase(it);
+            return;
+        }
+}
+
 DefaultTable::DefaultTable(const DefaultRow* rows, size_t n) {
     for (size_t i = 0; i < n; ++i)
         register_member(rows[i].binding_class, rows[i].member, rows[i].fn, Layer::generated_default);
@@ -398,4 +675,18 @@ STANDIN_EXPORT PyObject* vextra_standin_new_collection(const char* type, const c
         items.push_back(std::move(item));
     }
     return py_item(v);
+}
+
+// A new object of a known run-time type ("Vextra.Diagram.Saving.IStreamProvider"), as the wrapper
+// the module's registry gives it: the route to managed objects that Python cannot create. It
+// calls into Python: call it holding the GIL (ctypes.PyDLL).
+STANDIN_EXPORT PyObject* vextra_standin_new_object(const char* full_name) {
+    const RtType* type = full_name != nullptr ? find_type(full_name) : nullptr;
+    if (type == nullptr || type->value_type) {
+        raise_managed("System.TypeLoadException",
+                      std::string("Could not make an object of type '") + (full_name ? full_name : "") + "'.");
+        return nullptr;
+    }
+    auto obj = make_object(type);
+    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), type->key);
 }

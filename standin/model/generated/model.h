@@ -49,6 +49,7 @@ struct Value {
     std::u16string text;
     std::vector<uint8_t> blob;       // bytes, and the fixed records (guid, colour, rectangle)
     std::shared_ptr<Object> ref;     // Ref: a model object; PyRef: a holder of a Python object
+    bool owned = false;              // Ref: a child the object made or a copy it keeps (cloned deep)
 
     bool is_null() const { return kind == Null || kind == Unset; }
 };
@@ -105,9 +106,78 @@ PyObject* py_text(const Value& v);         // None for null
 PyObject* py_bytes(const Value& v);        // a bytearray, None for null
 PyObject* py_bytes(const void* data, int32_t count);
 
+// ---- arguments ---------------------------------------------------------------------------------
+
+// Elements of typed arrays: those with a reader in the generic callback table, in its order, then
+// the one that only comes back from managed code.
+enum Element : int32_t { kFontSourceElement, kShapeElement, kDoubleElement, kPointElement, kStringElement,
+                         kInt64Element };
+
+// The arguments of one call: written to the argument log ("Class::Member(a,b)") when a test turned
+// it on, and array arguments read during the call into managed copies.
+class Args {
+public:
+    explicit Args(const Acc& a) : a_(a), on_(args_logging()) {}
+    ~Args();
+    Args(const Args&) = delete;
+    Args& operator=(const Args&) = delete;
+
+    Args& num(int64_t v);
+    Args& flag(bool v);
+    Args& real(double v);
+    Args& text(const StringArg* v);
+    Args& bytes(const BytesArg* v);
+    Args& handle(void* v);                            // the object's identity "#n", or null
+    Args& stamp(int64_t ticks);
+    Args& record(const char* what);
+    // A handle, or the kind of a lent Python object (`py`; "sequence" for a sized sequence).
+    Args& lent(const VariantArg* v, const char* py);
+    // Reads an array argument now: a managed one, or a lent Python list or sequence item by item,
+    // into a managed copy. A refused item stops the read: false with the pending Python error
+    // turned into a managed exception.
+    bool items(const VariantArg* v, Element e);
+    // The copy of the n-th array argument read (null for a null argument).
+    std::shared_ptr<Object> copy(size_t n) const { return n < copies_.size() ? copies_[n] : nullptr; }
+
+private:
+    void add(const std::string& text);
+    const Acc& a_;
+    bool on_;
+    int count_ = 0;
+    std::string entry_;
+    std::vector<std::shared_ptr<Object>> copies_;
+};
+
+// Stores one value into a property of an object (constructors store their arguments this way);
+// false with a managed exception for a dead handle.
+template <typename T>
+bool put_num(Object& obj, const char* prop, T value) {
+    Value& v = slot(obj, prop);
+    v = Value();
+    if (std::is_floating_point<T>::value) {
+        v.kind = Value::Real;
+        v.d = static_cast<double>(value);
+    } else {
+        v.kind = Value::Int;
+        v.i = static_cast<int64_t>(value);
+    }
+    return true;
+}
+bool put_text(Object& obj, const char* prop, const StringArg* value);
+bool put_bytes(Object& obj, const char* prop, const BytesArg* value);
+bool put_stamp(Object& obj, const char* prop, int64_t ticks);
+bool put_record(Object& obj, const char* prop, const void* value, size_t size);
+bool put_obj(Object& obj, const char* prop, void* handle);
+bool put_ifc(Object& obj, const char* prop, const VariantArg* value);
+bool put_coll(Object& obj, const char* prop, const VariantArg* value);
+bool put_copy(Object& obj, const char* prop, const std::shared_ptr<Object>& copy);
+
 // ---- defaults, one per binding shape ---------------------------------------------------------
 
 void* construct(const Acc& a);
+// Logs and makes an object of the class's run-time type (null with the exception raised).
+std::shared_ptr<Object> made(const Acc& a);
+inline void* handle_if(const std::shared_ptr<Object>& obj, bool stored) { return stored ? handle_to(obj) : nullptr; }
 bool call(const Acc& a, void* self);              // instance or static method without result
 void* call_obj(const Acc& a, void* self, const Cls& result);
 void call_ifc(const Acc& a, void* self, const Cls& result, ObjectOutArg* out);
@@ -124,17 +194,7 @@ T get_num(const Acc& a, void* self) {
 }
 template <typename T>
 void set_num(const Acc& a, void* self, T value) {
-    auto obj = target_of(a, self);
-    if (!obj) return;
-    Value& v = slot(*obj, a.prop);
-    v = Value();
-    if (std::is_floating_point<T>::value) {
-        v.kind = Value::Real;
-        v.d = static_cast<double>(value);
-    } else {
-        v.kind = Value::Int;
-        v.i = static_cast<int64_t>(value);
-    }
+    if (auto obj = target_of(a, self)) put_num(*obj, a.prop, value);
 }
 PyObject* get_text(const Acc& a, void* self);
 void set_text(const Acc& a, void* self, const StringArg* value);
@@ -146,14 +206,30 @@ void get_stamp(const Acc& a, void* self, int64_t* out);
 void set_stamp(const Acc& a, void* self, int64_t ticks);
 void get_record(const Acc& a, void* self, void* out, size_t size);
 void set_record(const Acc& a, void* self, const void* value, size_t size);
-// Class-typed: a read-only property (or a collection) makes its child once, so every read
-// gives the same object; a writable one is null until set.
+// Class-typed: a read-only property, a collection or a child-marked class (cells, sections) makes
+// its child once, so every read gives the same object; any other writable one is null until set.
 void* get_obj(const Acc& a, void* self, const Cls& type, bool make_child);
 void set_obj(const Acc& a, void* self, void* handle);
 void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out);
 void set_ifc(const Acc& a, void* self, const VariantArg* value);
 void get_coll(const Acc& a, void* self, CollectionArg* out);
 void set_coll(const Acc& a, void* self, const VariantArg* value);
+// Array properties and results: managed arrays of the element's kind (an empty one until set).
+// An array property keeps the managed copy of its argument.
+void* get_array(const Acc& a, void* self, Element e);
+void set_copy(const Acc& a, void* self, const std::shared_ptr<Object>& copy);
+void* call_array(const Acc& a, void* self, Element e);
+
+// Clone: a copy of the same run-time type with the property state copied (owned children deep),
+// as the object-writing callback's wrapper, or as a handle for a class-typed result.
+PyObject* clone_py(const Acc& a, void* self);
+void* clone_obj(const Acc& a, void* self);
+
+// Add and Remove of a collection derived from Collection: its items, in order.
+int32_t coll_add(const Acc& a, void* self, void* item);
+int32_t coll_add(const Acc& a, void* self, double item);
+void coll_remove(const Acc& a, void* self, void* item);
+void coll_remove(const Acc& a, void* self, double item);
 
 int32_t item_get(const Acc& a, void* self, int32_t index, void** out);
 int32_t item_get(const Acc& a, void* self, int32_t index, double* out);

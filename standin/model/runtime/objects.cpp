@@ -1,5 +1,6 @@
 #include "standin/model/runtime/objects.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -59,9 +60,29 @@ std::unordered_map<void*, std::unique_ptr<HandleCell>>& handles() {
     return *table;
 }
 
+// The stand-in ships in every package tree: its logs keep only the newest entries, the call log
+// 65536 unless a test sets another limit, the argument log none until a test turns it on.
+template <typename T>
+struct Bounded {
+    std::deque<T> entries;
+    int64_t limit;   // -1: no limit
+    void push(T entry) {
+        if (limit == 0) return;
+        entries.push_back(std::move(entry));
+        if (limit > 0)
+            while (static_cast<int64_t>(entries.size()) > limit) entries.pop_front();
+    }
+    void set_limit(int64_t n) {
+        limit = n < 0 ? -1 : n;
+        if (limit >= 0)
+            while (static_cast<int64_t>(entries.size()) > limit) entries.pop_front();
+    }
+};
+
 struct Log {
-    // Names are string constants of the model: a call costs no allocation beyond the vector's.
-    std::vector<std::pair<const char*, const char*>> calls;
+    // Names are string constants of the model: a call costs no allocation.
+    Bounded<std::pair<const char*, const char*>> calls{{}, 65536};
+    Bounded<std::string> args{{}, 0};
     std::map<std::string, std::string> throwing;   // "Class::Member" -> message
     std::string entry_text;
 };
@@ -142,8 +163,16 @@ void raise_managed(const std::string& type_name, const std::string& message) {
     fn(new_py_str(to_u16(type_name)), new_py_str(to_u16(message)));
 }
 
+uint64_t next_serial() {
+    static uint64_t n = 0;
+    return ++n;
+}
+
+bool args_logging() { return log().args.limit != 0; }
+void log_args_entry(std::string entry) { log().args.push(std::move(entry)); }
+
 bool enter(const char* type, const char* member) {
-    log().calls.emplace_back(type, member);
+    log().calls.push({type, member});
     if (log().throwing.empty()) return true;
     auto it = log().throwing.find(std::string(type) + "::" + member);
     if (it == log().throwing.end()) return true;
@@ -158,13 +187,25 @@ using namespace standin::model;
 // ---- Test API -----------------------------------------------------------------------------
 
 STANDIN_EXPORT int64_t vextra_standin_live_handles() { return live_handles(); }
-STANDIN_EXPORT int vextra_standin_call_log_size() { return static_cast<int>(log().calls.size()); }
+STANDIN_EXPORT int vextra_standin_call_log_size() { return static_cast<int>(log().calls.entries.size()); }
 STANDIN_EXPORT const char* vextra_standin_call_log_entry(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= log().calls.size()) return nullptr;
-    log().entry_text = std::string(log().calls[index].first) + "::" + log().calls[index].second;
+    const auto& calls = log().calls.entries;
+    if (index < 0 || static_cast<size_t>(index) >= calls.size()) return nullptr;
+    log().entry_text = std::string(calls[index].first) + "::" + calls[index].second;
     return log().entry_text.c_str();
 }
-STANDIN_EXPORT void vextra_standin_clear_call_log() { log().calls.clear(); }
+STANDIN_EXPORT void vextra_standin_clear_call_log() { log().calls.entries.clear(); }
+// The newest `limit` entries are kept (0: off, -1: all).
+STANDIN_EXPORT void vextra_standin_call_log_limit(int64_t limit) { log().calls.set_limit(limit); }
+STANDIN_EXPORT void vextra_standin_args_log_limit(int64_t limit) { log().args.set_limit(limit); }
+STANDIN_EXPORT int vextra_standin_args_log_size() { return static_cast<int>(log().args.entries.size()); }
+STANDIN_EXPORT const char* vextra_standin_args_log_entry(int index) {
+    const auto& args = log().args.entries;
+    if (index < 0 || static_cast<size_t>(index) >= args.size()) return nullptr;
+    log().entry_text = args[index];
+    return log().entry_text.c_str();
+}
+STANDIN_EXPORT void vextra_standin_clear_args_log() { log().args.entries.clear(); }
 // "Class::Member": the member raises a managed exception with the message; null message: stop.
 STANDIN_EXPORT void vextra_standin_throw_on(const char* member, const char* message) {
     if (message == nullptr)

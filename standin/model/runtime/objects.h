@@ -24,10 +24,14 @@ bool is_assignable(const RtType* type, const RtType* target);
 // given, must be known already. Returns the type of that name.
 const RtType* add_type(const std::string& full_name, const char* base, bool value_type);
 
+// A number per object, for the argument log's identities.
+uint64_t next_serial();
+
 struct Object {
-    explicit Object(const RtType* t) : type(t) {}
+    explicit Object(const RtType* t) : type(t), serial(next_serial()) {}
     ~Object();
     const RtType* type;
+    uint64_t serial;
     bool has_text = true;          // false: ToString gives nothing
     std::u16string text;           // empty with has_text: the type's full name
     bool has_hash = false;
@@ -52,6 +56,10 @@ void raise_managed(const std::string& type_name, const std::string& message);
 
 // Logs "Class::Member" (both names string constants); false (with the exception raised) when a test made the member throw.
 bool enter(const char* type, const char* member);
+
+// The argument log: "Class::Member(a,b,...)" entries, kept only while a test turned it on.
+bool args_logging();
+void log_args_entry(std::string entry);
 
 }  // namespace standin::model
 

@@ -44,7 +44,7 @@ struct StringArg {
 };
 
 std::u16string to_u16(const StringArg& arg);   // kind 4 becomes surrogate pairs
-std::u16string to_u16(const std::string& ascii);
+std::u16string to_u16(const std::string& utf8);
 std::string to_utf8(const std::u16string& text);
 
 PyObject* new_py_str(const std::u16string& text);   // through the module's string builder

@@ -25,6 +25,8 @@ _lib = ctypes.CDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
 _lib.vextra_standin_live_handles.restype = ctypes.c_int64
 _lib.vextra_standin_args_log_entry.restype = ctypes.c_char_p
 _lib.vextra_standin_call_log_entry.restype = ctypes.c_char_p
+_lib.vextra_standin_args_log_limit.argtypes = [ctypes.c_int64]
+_lib.vextra_standin_args_log_limit(1 << 16)   # off unless a test turns it on
 
 
 def live_handles():

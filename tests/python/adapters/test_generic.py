@@ -5,7 +5,7 @@ import unittest
 import _adapters_testkit as kit
 from vextra.rasterkit import PointF
 
-from support import (DOUBLES, FONTSOURCE, FONTSOURCES, INT64S, STRINGS, ManagedTestCase, calls, generic, host,
+from support import (args_log, DOUBLES, FONTSOURCE, FONTSOURCES, INT64S, STRINGS, ManagedTestCase, calls, generic, host,
                      interop, live_handles)
 
 
@@ -134,6 +134,11 @@ class TypedReaders(ManagedTestCase):
                 before = [sys.getrefcount(x) for x in items]
                 self.assertEqual(host.echo_typed(name, source), expected)
                 self.assertEqual([sys.getrefcount(x) for x in items], before)
+
+    def test_the_argument_log_shows_what_was_read(self):
+        host.echo_typed("CBE911FC", ["a", None])
+        host.echo_typed("1BA766B5", (2, 0.5))
+        self.assertEqual(args_log("EchoTyped"), ['(list["a",null])', "(sequence[2.0,0.5])"])
 
     def test_a_failing_element_fails_the_managed_read(self):
         for name, source, text in (("1BA766B5", [1.0, "x"], "can't build 'Double' from 'str'"),

@@ -14,6 +14,14 @@ _ASSEMBLY = os.path.join(os.path.dirname(vd.__file__), "assemblies", "WrpInterop
 _lib = ctypes.CDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
 _lib.vextra_standin_live_handles.restype = ctypes.c_int64
 _lib.vextra_standin_call_log_entry.restype = ctypes.c_char_p
+_lib.vextra_standin_args_log_entry.restype = ctypes.c_char_p
+for _limit in (_lib.vextra_standin_args_log_limit, _lib.vextra_standin_call_log_limit):
+    _limit.argtypes = [ctypes.c_int64]
+_lib.vextra_standin_args_log_limit(1 << 16)   # off unless a test turns it on
+# The hooks that build Python objects must hold the GIL.
+_pylib = ctypes.PyDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
+_pylib.vextra_standin_new_object.restype = ctypes.py_object
+_pylib.vextra_standin_new_object.argtypes = [ctypes.c_char_p]
 
 # Managed classes of the interop assembly, for the call log and injected exceptions.
 DIAGRAM = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Diagram_E655054E"
@@ -33,6 +41,24 @@ def calls():
 
 def clear_log():
     _lib.vextra_standin_clear_call_log()
+    _lib.vextra_standin_clear_args_log()
+
+
+def args(cls, member):
+    """The logged arguments of each call of "Class::Member", "(a,b)"."""
+    entries = [_lib.vextra_standin_args_log_entry(i).decode() for i in range(_lib.vextra_standin_args_log_size())]
+    prefix = "%s::%s(" % (cls, member)
+    return [e[len(prefix) - 1:] for e in entries if e.startswith(prefix)]
+
+
+def call_log_limit(limit):
+    """Keeps the newest `limit` calls (0: off, -1: all)."""
+    _lib.vextra_standin_call_log_limit(limit)
+
+
+def new_object(full_name):
+    """A new managed object of that run-time type, wrapped by the module's registry."""
+    return _pylib.vextra_standin_new_object(full_name.encode())
 
 
 def called(cls, member):
@@ -62,7 +88,7 @@ class DocTestCase(unittest.TestCase):
 
     def setUp(self):
         self._baseline = live_handles()
-        _lib.vextra_standin_clear_call_log()
+        clear_log()
 
     def tearDown(self):
         self.assertEqual(live_handles(), self._baseline, "managed handles leaked")
