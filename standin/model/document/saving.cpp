@@ -109,6 +109,11 @@ void* diagram_options(int32_t code) {
     return with_format<&c_CD00F361>(a, code);
 }
 
+void* image_options(int32_t code) {
+    static const Acc a = {&c_B7FA8D88, "ctor_000_ImageSaveOptions", nullptr, false};
+    return with_format<&c_B7FA8D88>(a, code);
+}
+
 void* txt_options(int32_t code) {
     static const Acc a = {&c_08FEE6DA, "ctor_001_TxtSaveOptions", nullptr, false};
     return with_format<&c_08FEE6DA>(a, code);
@@ -201,13 +206,29 @@ void warning_member(void* self, void* info) {
 
 // ---- what a save writes ---------------------------------------------------------------------
 
+// A setting as the rendered form records it; an object with its own settings and item count.
 std::string setting(const Value& v) {
     std::ostringstream out;
     switch (v.kind) {
         case Value::Int: out << v.i; break;
         case Value::Real: out << v.d; break;
         case Value::Text: out << to_utf8(v.text); break;
-        case Value::Ref: out << v.ref->type->full_name; break;
+        case Value::Blob:
+            for (uint8_t b : v.blob) out << "0123456789abcdef"[b >> 4] << "0123456789abcdef"[b & 15];
+            break;
+        case Value::Ref: {
+            out << v.ref->type->full_name;
+            if (!v.ref->state) break;
+            const char* sep = "{";
+            for (const auto& p : state_of(*v.ref).props)
+                if (p.second.kind != Value::Unset && p.second.kind != Value::Ref) {
+                    out << sep << p.first << '=' << setting(p.second);
+                    sep = ",";
+                }
+            if (*sep == ',') out << '}';
+            out << '[' << state_of(*v.ref).items.size() << ']';
+            break;
+        }
         case Value::PyRef: out << "python object"; break;
         default: out << "null"; break;
     }
@@ -245,7 +266,8 @@ bool font_warning(Object& options) {
 bool write_resource(std::ostringstream& out, Object& options, int64_t page) {
     std::string name = "page" + std::to_string(page) + ".res";
     std::string content = "content of page " + std::to_string(page) + "\n";
-    auto provider = ref_setting(options, "StreamProvider");
+    // a single file keeps every resource inline
+    auto provider = int_setting(options, "SaveAsSingleFile", 0) ? nullptr : ref_setting(options, "StreamProvider");
     if (!provider) {
         out << "resource " << name << " inline\n" << content;
         return true;
@@ -271,7 +293,9 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
     auto pages = ref_setting(*doc, "Pages");
     int64_t n = pages ? static_cast<int64_t>(state_of(*pages).items.size()) : 0;
     int64_t first = std::min(std::max<int64_t>(int_setting(options, "PageIndex", 0), 0), n);
-    int64_t count = std::min(std::max<int64_t>(int_setting(options, "PageCount", n - first), 0), n - first);
+    // an SVG is one page
+    int64_t all = is_a(options, c_4267B6AC) ? std::min<int64_t>(1, n - first) : n - first;
+    int64_t count = std::min(std::max<int64_t>(int_setting(options, "PageCount", all), 0), n - first);
     for (int64_t page = first; page < first + count; ++page) {
         out << "page " << page << '\n';
         if (has_resources(options) && !write_resource(out, options, page)) return false;
@@ -285,6 +309,7 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
 VEXTRA_MEMBER(kSaveOptions, "call_000_CreateSaveOptions", create_save_options);
 VEXTRA_MEMBER(c_CD00F361, "ctor_001_DiagramSaveOptions", diagram_options);
 VEXTRA_MEMBER(c_08FEE6DA, "ctor_001_TxtSaveOptions", txt_options);
+VEXTRA_MEMBER(c_B7FA8D88, "ctor_000_ImageSaveOptions", image_options);
 VEXTRA_MEMBER(c_073A82E0, "ctor_000_PageSize", page_size_format);
 VEXTRA_MEMBER(c_073A82E0, "ctor_001_PageSize", page_size_dimensions);
 VEXTRA_MEMBER(c_64F27E80, "ctor_000_VextraDiagramPrintDocument", print_document);
