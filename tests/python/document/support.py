@@ -124,3 +124,22 @@ def probe_withheld(withhold, attempts):
     if code != 0:
         raise AssertionError(out)
     return json.loads(out.strip().splitlines()[-1])
+
+
+# ActiveX controls: Python cannot make one; the stand-in makes them and fills their data.
+ACTIVEX = "WrpNs_Vextra.WrpNs_Diagram.WrpNs_ActiveXControls."
+
+
+def handle_of(wrapper):
+    """The managed handle a wrapper holds (the field after the object header)."""
+    return ctypes.c_void_p.from_address(id(wrapper) + 2 * ctypes.sizeof(ctypes.c_void_p))
+
+
+def activex_control(class_name, data=None, relationships=None):
+    control = new_object("Vextra.Diagram.ActiveXControls." + class_name)
+    if data is not None:
+        _lib.vextra_standin_activex_data(handle_of(control), bytes(data), len(data))
+    for rel_id, value in (relationships or {}).items():
+        _lib.vextra_standin_activex_relationship(handle_of(control), rel_id.encode(), bytes(value),
+                                                 len(value))
+    return control
