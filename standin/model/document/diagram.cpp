@@ -401,6 +401,9 @@ namespace document {
 bool read_file(const StringArg* name, std::string& out) { return model::read_file(name, out); }
 bool read_stream(const VariantArg* stream, std::string& out) { return model::read_stream(stream, out); }
 bool write_python(PyObject* file, const std::string& text) { return model::write_python(file, text); }
+bool write_file(const StringArg* name, const std::string& text) { return model::write_file(name, text); }
+bool write_stream(const VariantArg* stream, const std::string& text) { return model::write_stream(stream, text); }
+bool null_argument(const char* name) { return model::null_argument(name); }
 std::string document_text(const std::shared_ptr<Object>& doc) { return Writer().save(doc); }
 bool is_document(const std::string& text) { return text.rfind(std::string(kMagic) + '\n', 0) == 0; }
 }  // namespace document

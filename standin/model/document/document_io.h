@@ -1,5 +1,5 @@
-// What the document's loading shares with the members around it (load options, format
-// detection): reading a file or a Python stream whole, and the stand-in's own format.
+// What the document's loading and saving share with the members around it (load options, format
+// detection, shapes): reading a file or a Python stream whole, and the stand-in's own format.
 #pragma once
 
 #include <string>
@@ -11,6 +11,12 @@ namespace standin::model::document {
 // False with a managed exception (a null name or stream, a missing file, a failed read).
 bool read_file(const StringArg* name, std::string& out);
 bool read_stream(const VariantArg* stream, std::string& out);
+// The whole text to a file (created or truncated) or a Python stream; false with a managed
+// exception (a null name or stream, a failed write) or the callback's Python error pending.
+bool write_file(const StringArg* name, const std::string& text);
+bool write_stream(const VariantArg* stream, const std::string& text);
+// Raises ArgumentNullException for the parameter; always false.
+bool null_argument(const char* name);
 // The text is a document of the stand-in's own format (judged by its first line).
 bool is_document(const std::string& text);
 // Writes the whole text to a Python file object through the raw-I/O callbacks; false with the
