@@ -105,32 +105,37 @@ void* lookup(const Acc& a, void* self, bool deep, Fits fits) {
     return handle_to(find(*collection, deep, fits, seen));
 }
 
+// A null name finds nothing.
+void* lookup_name(const Acc& a, void* self, bool deep, const StringArg* name) {
+    Args(a).text(name);
+    bool null = name == nullptr || name->length < 0;
+    std::u16string n = null ? std::u16string() : to_u16(*name);
+    return lookup(a, self, deep, [&](Object& s) { return !null && has_name(s, n); });
+}
+
+void* lookup_id(const Acc& a, void* self, bool deep, int64_t id) {
+    Args(a).num(id);
+    return lookup(a, self, deep, [&](Object& s) { return has_id(s, id); });
+}
+
 #define VEXTRA_SHAPES_ACC(name) static const Acc a = {&kShapes, name, nullptr, false}
 #define VEXTRA_SHAPE_ACC(name) static const Acc a = {&kShape, name, nullptr, false}
 
 void* get_shape_by_name(void* self, const StringArg* name) {
     VEXTRA_SHAPES_ACC("call_000_GetShape");
-    Args(a).text(name);
-    if (name == nullptr || name->length < 0) return lookup(a, self, false, [](Object&) { return false; });
-    std::u16string n = to_u16(*name);
-    return lookup(a, self, false, [&](Object& s) { return has_name(s, n); });
+    return lookup_name(a, self, false, name);
 }
 void* get_shape_by_id(void* self, int64_t id) {
     VEXTRA_SHAPES_ACC("call_001_GetShape");
-    Args(a).num(id);
-    return lookup(a, self, false, [&](Object& s) { return has_id(s, id); });
+    return lookup_id(a, self, false, id);
 }
 void* get_child_by_name(void* self, const StringArg* name) {
     VEXTRA_SHAPES_ACC("call_000_GetShapeIncludingChild");
-    Args(a).text(name);
-    if (name == nullptr || name->length < 0) return lookup(a, self, true, [](Object&) { return false; });
-    std::u16string n = to_u16(*name);
-    return lookup(a, self, true, [&](Object& s) { return has_name(s, n); });
+    return lookup_name(a, self, true, name);
 }
 void* get_child_by_id(void* self, int32_t id) {
     VEXTRA_SHAPES_ACC("call_001_GetShapeIncludingChild");
-    Args(a).num(id);
-    return lookup(a, self, true, [&](Object& s) { return has_id(s, id); });
+    return lookup_id(a, self, true, id);
 }
 
 // ---- grouping -----------------------------------------------------------------------------------
