@@ -1,5 +1,5 @@
 """What the shape suites add to the document tests' support module: the stand-in's shape
-switches and its argument log."""
+switches."""
 import ctypes
 import os
 import sys
@@ -13,24 +13,7 @@ SHAPES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_ShapeCol_AA2CEC7C"
 XFORM = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_XForm_4D66DE85"
 TIMELINE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_TimeLine_0EE4CC0F"
 
-_lib.vextra_standin_args_log_entry.restype = ctypes.c_char_p
-_lib.vextra_standin_args_log_limit.argtypes = [ctypes.c_int64]
 _lib.vextra_standin_local_start.argtypes = [ctypes.c_int32, ctypes.c_int64]
-
-
-def args_log():
-    """The arguments of the calls since the log was cleared, "Class::Member(a,b)"."""
-    return [_lib.vextra_standin_args_log_entry(i).decode() for i in range(_lib.vextra_standin_args_log_size())]
-
-
-def clear_args():
-    _lib.vextra_standin_args_log_limit(-1)
-    _lib.vextra_standin_clear_args_log()
-
-
-def args_of(cls, member):
-    prefix = "%s::%s(" % (cls, member)
-    return [e[len(prefix):-1] for e in args_log() if e.startswith(prefix)]
 
 
 def shape_links(ids):

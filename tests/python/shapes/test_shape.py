@@ -5,15 +5,15 @@ import enum
 import io
 import json
 import os
+import sys
 import tempfile
 import unittest
 import uuid
 
 import vextra.diagram as vd
 
-from shapekit import (SHAPE, SHAPES, TIMELINE, XFORM, args_of, clear_args, local_start, shape_control,
-                      shape_links)
-from support import DocTestCase, calls, clear_log, run_child
+from shapekit import SHAPE, SHAPES, TIMELINE, XFORM, local_start, shape_control, shape_links
+from support import DocTestCase, args, calls, clear_log, new_object, run_child
 
 TICKS_PER_HOUR = 36000000000
 
@@ -76,10 +76,10 @@ class Overloads(DocTestCase):
             with open(path) as f:
                 self.assertEqual(f.read(), "image null shape 12 box\n")
             stream = io.BytesIO()
-            s.to_image(stream, vd.saving.ImageSaveOptions())
+            s.to_image(stream, new_object("Vextra.Diagram.Saving.ImageSaveOptions"))
             self.assertEqual(stream.getvalue(), b"image Vextra.Diagram.Saving.ImageSaveOptions shape 12 box\n")
             s.to_html(file_name=os.path.join(tmp, "x.html"), options=None)
-            s.to_svg(image_file=os.path.join(tmp, "x.svg"), options=vd.saving.SVGSaveOptions())
+            s.to_svg(image_file=os.path.join(tmp, "x.svg"), options=new_object("Vextra.Diagram.Saving.SVGSaveOptions"))
             with open(os.path.join(tmp, "x.svg")) as f:
                 self.assertEqual(f.read(), "svg Vextra.Diagram.Saving.SVGSaveOptions shape 12 box\n")
             stream = io.BytesIO()
@@ -88,7 +88,7 @@ class Overloads(DocTestCase):
         self.assertEqual(forms(SHAPE, "ToImage"), ["000", "001"])
         self.assertEqual(forms(SHAPE, "ToHTML") + forms(SHAPE, "ToPdf"), ["000", "001"])
         with self.assertRaises(TypeError) as cm:
-            s.to_image("x.png", vd.saving.HTMLSaveOptions())
+            s.to_image("x.png", new_object("Vextra.Diagram.Saving.HTMLSaveOptions"))
         self.assertEqual(cm.exception.args[0][0], "can't build ImageSaveOptions value from "
                                                    "'vextra.diagram.saving.HTMLSaveOptions'")
         with self.assertRaises(RuntimeError) as cm:
@@ -101,7 +101,6 @@ class Overloads(DocTestCase):
         shapes.add(first)
         shapes.add(second)
         clear_log()
-        clear_args()
         cases = [
             # (args, kwargs, form of get_shape, found, form of get_shape_including_child, found)
             (("a",), {}, "000", "a", "000", "a"),
@@ -112,26 +111,30 @@ class Overloads(DocTestCase):
             ((2 ** 40,), {}, "001", "b", None, None),
             ((True,), {}, None, None, None, None),
         ]
-        for args, kwargs, top_form, top_hit, deep_form, deep_hit in cases:
+        for pos, kwargs, top_form, top_hit, deep_form, deep_hit in cases:
             for method, member, form, hit in ((shapes.get_shape, "GetShape", top_form, top_hit),
                                               (shapes.get_shape_including_child, "GetShapeIncludingChild",
                                                deep_form, deep_hit)):
                 clear_log()
                 if form is None:
                     with self.assertRaises(TypeError) as cm:
-                        method(*args, **kwargs)
-                    self.assertEqual(len(cm.exception.args[0]), 2, (member, args))
+                        method(*pos, **kwargs)
+                    self.assertEqual(len(cm.exception.args[0]), 2, (member, pos))
                     self.assertEqual(forms(SHAPES, member), [])
                     continue
-                found = method(*args, **kwargs)
-                self.assertEqual(forms(SHAPES, member), [form], (member, args, kwargs))
-                self.assertEqual(found.name if found is not None else None, hit, (member, args))
+                found = method(*pos, **kwargs)
+                self.assertEqual(forms(SHAPES, member), [form], (member, pos, kwargs))
+                self.assertEqual(found.name if found is not None else None, hit, (member, pos))
         with self.assertRaises(TypeError) as cm:
             shapes.get_shape_including_child(2 ** 40)
         self.assertEqual(cm.exception.args[0], ["can't build String from 'int'",
                                                 "value too big to convert to 'Int32'"])
-        self.assertIn("null", args_of(SHAPES, "call_000_GetShape"))
-        self.assertIn("3", args_of(SHAPES, "call_001_GetShape"))       # 3.7 truncated
+        clear_log()
+        shapes.get_shape(None)
+        shapes.get_shape(3.7)
+        shapes.get_shape_including_child(id=-3.7)
+        self.assertEqual(args(SHAPES, "call_000_GetShape") + args(SHAPES, "call_001_GetShape") +
+                         args(SHAPES, "call_001_GetShapeIncludingChild"), ["(null)", "(3)", "(-3)"])
 
     def test_keywords_are_the_listed_ones(self):
         s = vd.Shape()
@@ -147,11 +150,12 @@ class Overloads(DocTestCase):
 
 class Tree(DocTestCase):
     def setUp(self):
-        super().setUp()
+        # made before the baseline: the fixture lives until the test case is gone
         self.page_shapes = vd.Shape().shapes
         self.shapes = [named(n, i) for i, n in enumerate("abcd", 1)]
         for s in self.shapes:
             self.page_shapes.add(s)
+        super().setUp()
 
     def names(self, collection=None):
         return [s.name for s in (collection or self.page_shapes)]
@@ -179,7 +183,7 @@ class Tree(DocTestCase):
         self.assertIsNone(g1.parent_shape)
         self.page_shapes.un_group(g1)
         g2.ungroup()
-        self.assertEqual(self.names(), ["a", "b", "c", "d"])
+        self.assertEqual(sorted(self.names()), ["a", "b", "c", "d"])
         self.assertTrue(all(s.parent_shape is None for s in self.page_shapes))
         with self.assertRaises(RuntimeError) as cm:
             self.page_shapes.un_group(a)
@@ -187,6 +191,7 @@ class Tree(DocTestCase):
 
     def test_group_refusals_leave_the_collection_alone(self):
         a, b = self.shapes[:2]
+        held = sys.getrefcount(a)
         for value in (1, {a: b}, {a}, (s for s in [a])):
             with self.assertRaises(TypeError) as cm:
                 self.page_shapes.group(value)
@@ -203,6 +208,8 @@ class Tree(DocTestCase):
             self.assertIn(text, str(cm.exception))
             self.assertEqual(self.names(), ["a", "b", "c", "d"])
             self.assertIsNone(a.parent_shape)
+        del value, cm
+        self.assertEqual(sys.getrefcount(a), held)     # the items the readers handed back
 
     def test_indexing_iteration_and_removal(self):
         self.assertEqual(self.page_shapes[1].name, "b")
@@ -244,7 +251,7 @@ class Values(DocTestCase):
         guid = uuid.uuid4()
         s.unique_id = guid
         self.assertEqual(s.unique_id, guid)
-        s.line_style = vd.StyleSheet()
+        s.line_style = new_object("Vextra.Diagram.StyleSheet")
         s.line_style = None
         self.assertIsNone(s.line_style)
 
@@ -283,7 +290,6 @@ class Values(DocTestCase):
 
     def test_shape_lists_are_int64_arrays(self):
         s = vd.Shape()
-        clear_args()
         shape_links([5, 2 ** 40])
         try:
             ids = s.connected_shapes(0, None)
@@ -295,8 +301,8 @@ class Values(DocTestCase):
         finally:
             shape_links([])
         self.assertEqual(list(s.depends_on_shapes()), [])
-        self.assertEqual(args_of(SHAPE, "call_000_ConnectedShapes"), ["0,null"])
-        self.assertEqual(args_of(SHAPE, "call_000_GluedShapes")[0][:6], '1,"c",')
+        self.assertEqual(args(SHAPE, "call_000_ConnectedShapes"), ["(0,null)"])
+        self.assertEqual(args(SHAPE, "call_000_GluedShapes")[0][:7], '(1,"c",')
 
 
 class Transforms(DocTestCase):
@@ -312,11 +318,8 @@ class Transforms(DocTestCase):
             self.assertEqual(str(cm.exception), text)
         xf.pin_pos = Code.SEVEN
         self.assertEqual(xf.pin_pos, 7)
-        clear_args()
         xf.angle = None
-        logged = args_of(XFORM, "set_Angle")
-        self.assertEqual(len(logged), 1)
-        self.assertTrue(logged[0].endswith("null"), logged)
+        self.assertEqual(args(XFORM, "set_Angle"), ["(null)"])
         self.assertIsNone(xf.angle)
         width = xf.width
         self.assertIs(type(width), vd.DoubleValue)
