@@ -167,6 +167,7 @@ PyObject* get_ready(const Acc& a, void* self) {
     if (!obj) return nullptr;
     const Value& v = slot(*obj, a.prop);
     if (v.kind == Value::Text) return py_text(v);
+    if (v.kind == Value::Int) return entry<PyObject* (*)(int64_t)>(kWriteTable, 4)(v.i);
     if (v.kind == Value::PyRef) {
         py_incref(v.ref->held);
         return v.ref->held;
