@@ -66,6 +66,18 @@ class Runs(DocTestCase):
             runs.set_whole_text(1)
         self.assertEqual(str(cm.exception), "can't build String from 'int'")
 
+    def test_a_shape_keeps_the_text_it_was_given(self):
+        shape, text = vd.Shape(), vd.Text()
+        text.value.set_whole_text("label")
+        shape.text = text
+        self.assertEqual((shape.text, shape.text.value.text), (text, "label"))
+        with self.assertRaises(TypeError) as cm:
+            shape.text = "label"
+        self.assertEqual(str(cm.exception), "can't build Text value from 'str'")
+        self.assertEqual(type(shape.fields).__name__, "FieldCollection")
+        with self.assertRaises(AttributeError):
+            shape.text_block = None
+
     def test_constructors(self):
         for make in (vd.TextCollection, vd.FormatTxt, vd.FormatTxtCollection, vd.Tab,
                      vd.TabCollection, vd.TabsCollection, vd.TextBlock, vd.Annotation,
