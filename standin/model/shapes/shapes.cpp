@@ -326,6 +326,7 @@ void to_svg_file(void* self, const StringArg* name, void* options) {
 void* new_shape() {
     VEXTRA_SHAPE_ACC("ctor_000_Shape");
     auto shape = made(a);
+    if (shape) slot(*shape, "ActiveXControl").kind = Value::Null;   // none: no child is made
     if (shape && !g_control->empty()) {
         if (const RtType* type = find_type(*g_control)) {
             Value v = ref_value(make_object(type));

@@ -281,11 +281,16 @@ class Values(DocTestCase):
             s = vd.Shape()
         finally:
             shape_control(None)
-        self.assertIs(type(s.active_x_control), vd.activexcontrols.ActiveXControl)
-        self.assertIs(type(s.control_data), vd.activexcontrols.CheckBoxActiveXControl)
+        ax = vd.activexcontrols
+        first, again = s.active_x_control, s.active_x_control
+        self.assertIs(type(first), ax.ActiveXControl)   # the declared class, never the concrete one
+        self.assertIsNot(first, again)
+        self.assertTrue(first == again)
+        self.assertEqual(first.type, ax.ControlType.CHECK_BOX)
+        self.assertIs(type(s.control_data), ax.CheckBoxActiveXControl)
         self.assertTrue(s.control_data == s.active_x_control)
         plain = vd.Shape()
-        self.assertIs(type(plain.active_x_control), vd.activexcontrols.ActiveXControl)
+        self.assertIsNone(plain.active_x_control)
         self.assertIsNone(plain.control_data)
 
     def test_shape_lists_are_int64_arrays(self):
