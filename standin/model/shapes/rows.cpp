@@ -1,0 +1,77 @@
+// Rows of a shape's sections: the control-handle lookups (by IX, ID and name; null for a miss)
+// and a gradient's Add, which appends a stop holding the two cells it was given.
+#include "standin/classes.h"
+
+namespace standin::model {
+namespace {
+
+const Cls& kControls = c_F28F74AF;   // ControlCollection
+const Cls& kStops = c_13D3EB3C;      // GradientStopCollection
+const Cls& kStop = c_0DA4DF05;       // GradientStop
+
+// The first item whose property `prop` holds `wanted`, as a new handle; null for none.
+template <typename Match>
+void* find_item(const Acc& a, void* self, Match matches) {
+    auto obj = target_of(a, self);
+    if (!obj) return nullptr;
+    for (const Value& item : state_of(*obj).items)
+        if (item.kind == Value::Ref && item.ref && matches(slot(*item.ref, a.prop)))
+            return handle_to(item.ref);
+    return nullptr;
+}
+
+void* by_number(const Acc& a, void* self, int32_t wanted) {
+    return find_item(a, self, [&](const Value& v) { return v.kind == Value::Int && v.i == wanted; });
+}
+
+void* control_by_ix(void* self, int32_t ix) {
+    static const Acc a = {&kControls, "call_000_GetControl", "IX", false};
+    return by_number(a, self, ix);
+}
+
+void* control_by_id(void* self, int32_t id) {
+    static const Acc a = {&kControls, "call_000_GetControlFromId", "ID", false};
+    return by_number(a, self, id);
+}
+
+void* control_by_name(void* self, const StringArg* name) {
+    static const Acc a = {&kControls, "call_000_GetControlFromName", "Name", false};
+    if (name == nullptr || name->length < 0) {   // a null name names nothing
+        target_of(a, self);
+        return nullptr;
+    }
+    const std::u16string wanted = to_u16(*name);
+    return find_item(a, self, [&](const Value& v) { return v.kind == Value::Text && v.text == wanted; });
+}
+
+// A cell argument as a stored value: the cell's object, or null.
+bool cell_value(void* handle, Value& out) {
+    out = Value();
+    out.kind = Value::Null;
+    if (handle == nullptr) return true;
+    out.ref = deref(handle);
+    if (!out.ref) return false;
+    out.kind = Value::Ref;
+    return true;
+}
+
+void add_stop(void* self, void* position, void* color) {
+    static const Acc a = {&kStops, "call_000_Add", nullptr, false};
+    auto obj = target_of(a, self);
+    Value pos, col;
+    if (!obj || !cell_value(position, pos) || !cell_value(color, col)) return;
+    Value stop;
+    stop.kind = Value::Ref;
+    stop.ref = make_object(kStop.type());
+    slot(*stop.ref, "Position") = std::move(pos);
+    slot(*stop.ref, "Color") = std::move(col);
+    state_of(*obj).items.push_back(std::move(stop));
+}
+
+VEXTRA_STANDIN_MEMBER(kControls.binding_class, "call_000_GetControl", control_by_ix);
+VEXTRA_STANDIN_MEMBER(kControls.binding_class, "call_000_GetControlFromId", control_by_id);
+VEXTRA_STANDIN_MEMBER(kControls.binding_class, "call_000_GetControlFromName", control_by_name);
+VEXTRA_STANDIN_MEMBER(kStops.binding_class, "call_000_Add", add_stop);
+
+}  // namespace
+}  // namespace standin::model
