@@ -27,6 +27,18 @@ std::string document_text(const std::shared_ptr<Object>& doc);
 // What saving the document with these options writes: the document form for the diagram
 // formats, a rendered form of the stand-in's own for every other kind. False with an exception.
 bool saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out);
+// PDF saves (pdf.cpp): the lines recording encryption and signature (never a password, only
+// whether it is set), and the page-saving callback's say over one page of the `count` written.
+std::string pdf_lines(Object& options);
+struct PageVerdict {
+    bool output = true;   // write the page
+    bool more = true;     // go on with the next
+};
+bool page_verdict(Object& options, int64_t page, int64_t count, PageVerdict& verdict);
+// Test routes: a new object of an interface type keeping the Python stream `sink` (None:
+// none), and an object handed to Python as the class registered for its run-time type.
+std::shared_ptr<Object> recording_object(const Cls& cls, PyObject* sink);
+PyObject* handed_out(const std::shared_ptr<Object>& obj);
 // A load with these options may go on (no interruption requested, a load format that fits);
 // false with a managed exception. Null options load as the defaults do.
 bool load_allowed(void* options);

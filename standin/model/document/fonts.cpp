@@ -58,24 +58,7 @@ std::shared_ptr<Object> folder_source(Value path, bool scan) {
     return obj;
 }
 
-// A new source with its one argument kept under `prop`.
-void* new_source(const Acc& a, const char* prop, Value value) {
-    if (!enter(a)) return nullptr;
-    auto obj = make_object(a.cls->type());
-    slot(*obj, prop) = std::move(value);
-    return handle_to(obj);
-}
-
-void* new_file_source(const StringArg* path) {
-    static const Acc a = {&kFileSource, "ctor_000_FileFontSource", nullptr, false};
-    return new_source(a, "FilePath", text_value(path));
-}
-
-void* new_memory_source(const BytesArg* data) {
-    static const Acc a = {&kMemorySource, "ctor_000_MemoryFontSource", nullptr, false};
-    return new_source(a, "FontData", bytes_value(data));
-}
-
+// Its keyword (scan_subfolders) differs from the property (ScanSubFolders).
 void* new_folder_source(const StringArg* path, bool scan) {
     static const Acc a = {&kFolderSource, "ctor_000_FolderFontSource", nullptr, false};
     return enter(a) ? handle_to(folder_source(text_value(path), scan)) : nullptr;
@@ -196,9 +179,7 @@ VEXTRA_MEMBER(c_48237040, "get_Type", get_type<&c_48237040>);
 VEXTRA_MEMBER(kFileSource, "get_Type", get_type<&c_BB9EA0C3>);
 VEXTRA_MEMBER(kFolderSource, "get_Type", get_type<&c_C3CC068F>);
 VEXTRA_MEMBER(kMemorySource, "get_Type", get_type<&c_B42E9530>);
-VEXTRA_MEMBER(kFileSource, "ctor_000_FileFontSource", new_file_source);
 VEXTRA_MEMBER(kFolderSource, "ctor_000_FolderFontSource", new_folder_source);
-VEXTRA_MEMBER(kMemorySource, "ctor_000_MemoryFontSource", new_memory_source);
 VEXTRA_MEMBER(kConfigs, "call_000_SetFontSubstitutes", configs_set_substitutes);
 VEXTRA_MEMBER(kConfigs, "call_000_GetFontSubstitutes", configs_get_substitutes);
 VEXTRA_MEMBER(kConfigs, "call_000_SetFontFolder", configs_set_folder);

@@ -1,5 +1,5 @@
-// Load options (the format and interrupt monitor a load honours), format detection of files and
-// Python streams, and the warning record.
+// Load options (the format and interrupt monitor a load honours) and format detection of files
+// and Python streams.
 #include "standin/model/document/document_io.h"
 
 extern "C" int vextra_standin_enum_value(const char* type, const char* member, int32_t* out);
@@ -10,7 +10,6 @@ namespace {
 const Cls& kLoadOptions = c_25AD7EAC;
 const Cls& kFormatUtil = c_3A1CC519;
 const Cls& kFormatInfo = c_B8FC5EF7;
-const Cls& kWarningInfo = c_073CDADE;
 
 int32_t enum_value(const char* binding_class, const char* member) {
     int32_t v = 0;
@@ -20,20 +19,14 @@ int32_t enum_value(const char* binding_class, const char* member) {
 // The stand-in's own format reads as VSDX in both enumerations.
 int32_t own_load_format() { return enum_value("WrpNs_Vextra.WrpNs_Diagram.WrpCs_LoadFile_E0FFA7D2", "getsa_VSDX"); }
 
-void set_int(Object& obj, const char* prop, int64_t value) {
-    Value& v = slot(obj, prop);
-    v = Value();
-    v.kind = Value::Int;
-    v.i = value;
-}
-
 bool is_set(const Value& v) { return v.kind == Value::Int && v.i != 0; }
 
+// Its keyword (format) names no property (LoadFormat).
 void* new_load_options(int32_t format) {
     static const Acc a = {&kLoadOptions, "ctor_001_LoadOptions", nullptr, false};
     if (!enter(a)) return nullptr;
     auto obj = make_object(kLoadOptions.type());
-    set_int(*obj, "LoadFormat", format);
+    put_num<int64_t>(*obj, "LoadFormat", format);
     return handle_to(obj);
 }
 
@@ -43,8 +36,8 @@ void* format_info(const std::string& text) {
     const char* types = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_FileForm_8648CC2B";
     bool own = document::is_document(text);
     auto info = make_object(kFormatInfo.type());
-    set_int(*info, "FileFormatType", enum_value(types, own ? "getsa_VSDX" : "getsa_Unknown"));
-    set_int(*info, "LoadFormat", own ? own_load_format() : -1);
+    put_num<int64_t>(*info, "FileFormatType", enum_value(types, own ? "getsa_VSDX" : "getsa_Unknown"));
+    put_num<int64_t>(*info, "LoadFormat", own ? own_load_format() : -1);
     return handle_to(info);
 }
 
@@ -60,19 +53,9 @@ void* detect_file(const StringArg* path) {
     return enter(a) && document::read_file(path, text) ? format_info(text) : nullptr;
 }
 
-void* new_warning_info(int32_t type, const StringArg* description) {
-    static const Acc a = {&kWarningInfo, "ctor_000_WarningInfo", nullptr, false};
-    if (!enter(a)) return nullptr;
-    auto obj = make_object(kWarningInfo.type());
-    set_int(*obj, "WarningType", type);
-    slot(*obj, "Description") = text_value(description);
-    return handle_to(obj);
-}
-
 VEXTRA_STANDIN_MEMBER(kLoadOptions.binding_class, "ctor_001_LoadOptions", new_load_options);
 VEXTRA_STANDIN_MEMBER(kFormatUtil.binding_class, "call_000_DetectFileFormat", detect_stream);
 VEXTRA_STANDIN_MEMBER(kFormatUtil.binding_class, "call_001_DetectFileFormat", detect_file);
-VEXTRA_STANDIN_MEMBER(kWarningInfo.binding_class, "ctor_000_WarningInfo", new_warning_info);
 
 }  // namespace
 

@@ -27,20 +27,6 @@ int32_t save_format(const char* member) {
 
 bool is_a(const Object& obj, const Cls& cls) { return is_assignable(obj.type, cls.type()); }
 
-void set_int(Object& obj, const char* prop, int64_t value) {
-    Value& v = slot(obj, prop);
-    v = Value();
-    v.kind = Value::Int;
-    v.i = value;
-}
-
-void set_real(Object& obj, const char* prop, double value) {
-    Value& v = slot(obj, prop);
-    v = Value();
-    v.kind = Value::Real;
-    v.d = value;
-}
-
 // A value holding a Python object by a strong reference.
 Value python_value(PyObject* obj) {
     Value v;
@@ -91,48 +77,16 @@ void* create_save_options(int32_t code) {
         return nullptr;
     }
     auto obj = make_object(cls->type());
-    set_int(*obj, "SaveFormat", code);
+    put_num<int64_t>(*obj, "SaveFormat", code);
     return handle_to(obj);
 }
 
-// A new object of the member's class with one integer setting from its argument.
-template <const Cls* C>
-void* with_format(const Acc& a, int32_t code) {
-    if (!enter(a)) return nullptr;
-    auto obj = make_object(C->type());
-    set_int(*obj, "SaveFormat", code);
-    return handle_to(obj);
-}
-
-void* diagram_options(int32_t code) {
-    static const Acc a = {&c_CD00F361, "ctor_001_DiagramSaveOptions", nullptr, false};
-    return with_format<&c_CD00F361>(a, code);
-}
-
-void* image_options(int32_t code) {
-    static const Acc a = {&c_B7FA8D88, "ctor_000_ImageSaveOptions", nullptr, false};
-    return with_format<&c_B7FA8D88>(a, code);
-}
-
+// Its keyword (format) names no property: the generic constructor would not keep it.
 void* txt_options(int32_t code) {
     static const Acc a = {&c_08FEE6DA, "ctor_001_TxtSaveOptions", nullptr, false};
-    return with_format<&c_08FEE6DA>(a, code);
-}
-
-void* page_size_format(int32_t code) {
-    static const Acc a = {&c_073A82E0, "ctor_000_PageSize", nullptr, false};
     if (!enter(a)) return nullptr;
-    auto obj = make_object(c_073A82E0.type());
-    set_int(*obj, "PaperSizeFormat", code);
-    return handle_to(obj);
-}
-
-void* page_size_dimensions(float width, float height) {
-    static const Acc a = {&c_073A82E0, "ctor_001_PageSize", nullptr, false};
-    if (!enter(a)) return nullptr;
-    auto obj = make_object(c_073A82E0.type());
-    set_real(*obj, "Width", width);
-    set_real(*obj, "Height", height);
+    auto obj = make_object(c_08FEE6DA.type());
+    put_num<int64_t>(*obj, "SaveFormat", code);
     return handle_to(obj);
 }
 
@@ -206,6 +160,12 @@ void warning_member(void* self, void* info) {
 
 // ---- what a save writes ---------------------------------------------------------------------
 
+// A password is never written, only whether it is set.
+bool is_secret(const std::string& prop) { return prop.size() >= 8 && prop.compare(prop.size() - 8, 8, "Password") == 0; }
+const char* set_or_unset(const Value& v) { return v.kind == Value::Text ? "set" : "unset"; }
+
+std::string setting(const Value& v);
+
 // A setting as the rendered form records it; an object with its own settings and item count.
 std::string setting(const Value& v) {
     std::ostringstream out;
@@ -222,13 +182,14 @@ std::string setting(const Value& v) {
             const char* sep = "{";
             for (const auto& p : state_of(*v.ref).props)
                 if (p.second.kind != Value::Unset && p.second.kind != Value::Ref) {
-                    out << sep << p.first << '=' << setting(p.second);
+                    out << sep << p.first << '=' << (is_secret(p.first) ? set_or_unset(p.second) : setting(p.second));
                     sep = ",";
                 }
             if (*sep == ',') out << '}';
             out << '[' << state_of(*v.ref).items.size() << ']';
             break;
         }
+        case Value::Stamp: out << "ticks:" << v.stamp[0]; break;
         case Value::PyRef: out << "python object"; break;
         default: out << "null"; break;
     }
@@ -255,7 +216,7 @@ bool font_warning(Object& options) {
     auto info = make_object(c_073CDADE.type());
     int32_t substitution = 0;
     vextra_standin_enum_value("WrpNs_Vextra.WrpNs_Diagram.WrpCs_WarningT_890FAB23", "getsa_FontSubstitution", &substitution);
-    set_int(*info, "WarningType", substitution);
+    put_num<int64_t>(*info, "WarningType", substitution);
     Value& d = slot(*info, "Description");
     d.kind = Value::Text;
     d.text = to_u16("Font '") + font.text + to_u16("' is not available; 'Arial' is used instead.");
@@ -289,7 +250,9 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
     std::ostringstream out;
     out << "VXSR 1\nkind " << options.type->full_name << "\nformat " << int_setting(options, "SaveFormat", 0) << '\n';
     for (const auto& p : state_of(options).props)
-        if (p.second.kind != Value::Unset) out << "setting " << p.first << ' ' << setting(p.second) << '\n';
+        if (p.second.kind != Value::Unset)
+            out << "setting " << p.first << ' ' << (is_secret(p.first) ? set_or_unset(p.second) : setting(p.second)) << '\n';
+    out << document::pdf_lines(options);
     auto pages = ref_setting(*doc, "Pages");
     int64_t n = pages ? static_cast<int64_t>(state_of(*pages).items.size()) : 0;
     int64_t first = std::min(std::max<int64_t>(int_setting(options, "PageIndex", 0), 0), n);
@@ -297,8 +260,11 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
     int64_t all = is_a(options, c_4267B6AC) ? std::min<int64_t>(1, n - first) : n - first;
     int64_t count = std::min(std::max<int64_t>(int_setting(options, "PageCount", all), 0), n - first);
     for (int64_t page = first; page < first + count; ++page) {
-        out << "page " << page << '\n';
-        if (has_resources(options) && !write_resource(out, options, page)) return false;
+        document::PageVerdict verdict;
+        if (!document::page_verdict(options, page, count, verdict)) return false;
+        if (verdict.output) out << "page " << page << '\n';
+        if (verdict.output && has_resources(options) && !write_resource(out, options, page)) return false;
+        if (!verdict.more) break;
     }
     out << "end\n";
     text = out.str();
@@ -307,18 +273,15 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
 
 #define VEXTRA_MEMBER(cls, member, fn) VEXTRA_STANDIN_MEMBER(cls.binding_class, member, fn)
 VEXTRA_MEMBER(kSaveOptions, "call_000_CreateSaveOptions", create_save_options);
-VEXTRA_MEMBER(c_CD00F361, "ctor_001_DiagramSaveOptions", diagram_options);
 VEXTRA_MEMBER(c_08FEE6DA, "ctor_001_TxtSaveOptions", txt_options);
-VEXTRA_MEMBER(c_B7FA8D88, "ctor_000_ImageSaveOptions", image_options);
-VEXTRA_MEMBER(c_073A82E0, "ctor_000_PageSize", page_size_format);
-VEXTRA_MEMBER(c_073A82E0, "ctor_001_PageSize", page_size_dimensions);
 VEXTRA_MEMBER(c_64F27E80, "ctor_000_VextraDiagramPrintDocument", print_document);
 VEXTRA_MEMBER(kProvider, "call_000_InitStream", provider_member<true>);
 VEXTRA_MEMBER(kProvider, "call_000_CloseStream", provider_member<false>);
 VEXTRA_MEMBER(kWarningCallback, "call_000_Warning", warning_member);
 
-// A recording object of an interface type, handed to Python as that interface's class.
-PyObject* recording(const Cls& cls, PyObject* sink) {
+}  // namespace
+
+std::shared_ptr<Object> document::recording_object(const Cls& cls, PyObject* sink) {
     auto obj = make_object(cls.type());
     PyObject* none = new_py_none();
     if (sink != nullptr && sink != none) {
@@ -326,10 +289,12 @@ PyObject* recording(const Cls& cls, PyObject* sink) {
         obj->held = sink;
     }
     py_decref(none);
-    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), obj->type->key);
+    return obj;
 }
 
-}  // namespace
+PyObject* document::handed_out(const std::shared_ptr<Object>& obj) {
+    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), obj->type->key);
+}
 
 bool document::saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out) {
     // Held here for the whole save: writing to a Python stream may drop the last wrapper.
@@ -352,7 +317,11 @@ using namespace standin::model;
 // A stream provider that gives each resource the Python stream `sink` (None: no stream of its
 // own) and writes "init <path>" and "close <path>" lines into the resource's stream; as an
 // IStreamProvider. Call through ctypes.PyDLL.
-STANDIN_EXPORT PyObject* vextra_standin_new_stream_provider(PyObject* sink) { return recording(kProvider, sink); }
+STANDIN_EXPORT PyObject* vextra_standin_new_stream_provider(PyObject* sink) {
+    return document::handed_out(document::recording_object(kProvider, sink));
+}
 // A warning callback that writes "warning <type> <description>" lines into the Python stream
 // `sink`; as an IWarningCallback.
-STANDIN_EXPORT PyObject* vextra_standin_new_warning_callback(PyObject* sink) { return recording(kWarningCallback, sink); }
+STANDIN_EXPORT PyObject* vextra_standin_new_warning_callback(PyObject* sink) {
+    return document::handed_out(document::recording_object(kWarningCallback, sink));
+}

@@ -54,3 +54,20 @@ class TempFile(object):
 
     def __exit__(self, *exc):
         os.remove(self.path)
+
+
+_py.vextra_standin_new_page_saving_callback.restype = ctypes.py_object
+_py.vextra_standin_new_page_saving_callback.argtypes = [ctypes.py_object, ctypes.c_int32, ctypes.c_int32]
+_py.vextra_standin_new_object.restype = ctypes.py_object
+_py.vextra_standin_new_object.argtypes = [ctypes.c_char_p]
+
+
+def page_saving_callback(sink=None, skip=-1, stop_after=-1):
+    """An IPageSavingCallback writing "start <page>"/"end <page>" lines into `sink`, turning
+    output off for page `skip` and stopping after page `stop_after`."""
+    return _py.vextra_standin_new_page_saving_callback(sink, skip, stop_after)
+
+
+def new_object(full_name):
+    """A managed object of a run-time type Python cannot construct, as its registered class."""
+    return _py.vextra_standin_new_object(full_name.encode())
