@@ -1,6 +1,5 @@
 """PDF save options: encryption and signature details, the page-saving callback and its flow,
 and passwords that nothing but their getters shows."""
-import ctypes
 import datetime
 import io
 import unittest
@@ -119,12 +118,7 @@ USER, OWNER = "sentinel-user-4711", "sentinel-owner-0815"
 class Secrets(DocTestCase):
     def setUp(self):
         super().setUp()
-        support._lib.vextra_standin_args_log_limit(ctypes.c_int64(-1))
-        support._lib.vextra_standin_clear_args_log()
-
-    def tearDown(self):
-        support._lib.vextra_standin_args_log_limit(ctypes.c_int64(0))
-        super().tearDown()
+        support._lib.vextra_standin_clear_args_log()   # the suite keeps the argument log on
 
     def test_passwords_show_only_through_their_getters(self):
         shown = []
@@ -154,7 +148,6 @@ class Secrets(DocTestCase):
 
 def args_log():
     lib = support._lib
-    lib.vextra_standin_args_log_entry.restype = ctypes.c_char_p
     return [lib.vextra_standin_args_log_entry(i).decode() for i in range(lib.vextra_standin_args_log_size())]
 
 
