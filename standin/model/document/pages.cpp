@@ -1,0 +1,269 @@
+// Pages, masters and styles of the document: look-ups by identifier and by name, the active
+// page, and the page members that place shapes. Placing reads every array and stream argument
+// during the call, as the library does, then adds a shape with a new ID to the page's shapes.
+#include <vector>
+
+#include "standin/classes.h"
+#include "standin/model/adapters/streams.h"
+
+namespace standin::model {
+namespace {
+
+const Cls& kPage = c_D8331838;
+const Cls& kPages = c_2683AB0F;
+const Cls& kMasters = c_71E338E4;
+const Cls& kStyles = c_0D489CDB;
+const Cls& kShape = c_24568091;
+const Cls& kShapes = c_AA420B63;
+
+// ---- look-ups ---------------------------------------------------------------------------------
+
+bool same_int(const Value& v, int64_t want) { return v.kind == Value::Int && v.i == want; }
+
+// The first item of a collection whose property `prop` satisfies `match`, as a new handle.
+template <typename Match>
+void* find_item(const Acc& a, void* self, const char* prop, Match match) {
+    auto obj = target_of(a, self);
+    if (!obj) return nullptr;
+    for (const Value& item : state_of(*obj).items)
+        if (item.kind == Value::Ref && match(slot(*item.ref, prop))) return handle_to(item.ref);
+    return nullptr;
+}
+
+void* by_id(const Acc& a, void* self, int32_t id) {
+    return find_item(a, self, "ID", [id](const Value& v) { return same_int(v, id); });
+}
+
+// A null name matches nothing.
+void* by_name(const Acc& a, void* self, const StringArg* name) {
+    Value want = text_value(name);
+    return find_item(a, self, "Name", [&](const Value& v) {
+        return want.kind == Value::Text && v.kind == Value::Text && v.text == want.text;
+    });
+}
+
+#define VEXTRA_ACC(cls, name) static const Acc a = {&cls, name, nullptr, false}
+
+void* get_page_id(void* self, int32_t id) {
+    VEXTRA_ACC(kPages, "call_000_GetPage");
+    return by_id(a, self, id);
+}
+void* get_page_name(void* self, const StringArg* name) {
+    VEXTRA_ACC(kPages, "call_001_GetPage");
+    return by_name(a, self, name);
+}
+void* get_master(void* self, int32_t id) {
+    VEXTRA_ACC(kMasters, "call_000_GetMaster");
+    return by_id(a, self, id);
+}
+void* get_master_by_name(void* self, const StringArg* name) {
+    VEXTRA_ACC(kMasters, "call_000_GetMasterByName");
+    return by_name(a, self, name);
+}
+uint8_t master_exists(void* self, const StringArg* name) {
+    VEXTRA_ACC(kMasters, "call_000_IsExist");
+    void* found = by_name(a, self, name);
+    if (found == nullptr) return 0;
+    free_handle(found);
+    return 1;
+}
+void* get_style_sheet(void* self, int32_t id) {
+    VEXTRA_ACC(kStyles, "call_000_GetStyleSheet");
+    return by_id(a, self, id);
+}
+
+// The first page of the document's pages; null when it has none.
+void* active_page(void* self) {
+    static const Acc a = {&c_E6EB9258, "get_ActivePage", "Pages", false};
+    auto doc = target_of(a, self);
+    if (!doc) return nullptr;
+    const Value& pages = slot(*doc, "Pages");
+    if (pages.kind != Value::Ref) return nullptr;
+    for (const Value& item : state_of(*pages.ref).items)
+        if (item.kind == Value::Ref) return handle_to(item.ref);
+    return nullptr;
+}
+
+// ---- reading the arguments --------------------------------------------------------------------
+
+// Element positions of the module's generic tables.
+enum Element { kDoubleItems = 2, kPointItems = 3, kElementCount = 5 };
+
+// Reads every item of an array argument through the module's typed readers. A refused item
+// leaves its converter's error pending and gives false.
+bool read_array(const VariantArg* arg, Element element) {
+    if (arg == nullptr || arg->value == nullptr) return true;
+    if (arg->code == 0) return deref(arg->value) != nullptr;
+    auto seq = static_cast<PyObject*>(arg->value);
+    bool is_list = arg->code == 2;
+    int64_t n = entry<int64_t (*)(PyObject*)>(kCollectionTable, is_list ? 0 : 4)(seq);
+    if (n < 0) return false;
+    void* reader = module_callbacks().generic_tables[is_list ? element : kElementCount + element][0];
+    for (int32_t i = 0; i < n; ++i) {
+        alignas(16) char out[32] = {};
+        PyObject* item = nullptr;
+        int32_t rc = is_list
+            ? reinterpret_cast<int32_t (*)(PyObject*, int32_t, void*)>(reader)(seq, i, out)
+            : reinterpret_cast<int32_t (*)(PyObject*, int32_t, PyObject**, void*)>(reader)(seq, i, &item, out);
+        if (item != nullptr) py_decref(item);
+        if (rc != 0) return false;
+    }
+    return true;
+}
+
+// Reads a stream argument to its end; a Python file object through a stream over it.
+bool read_stream(const VariantArg* arg) {
+    if (arg == nullptr || arg->value == nullptr) return true;
+    bool temporary = arg->code == 2;
+    void* handle = temporary
+        ? new_handle(std::make_shared<adapters::PyFileStream>(static_cast<PyObject*>(arg->value)))
+        : arg->value;
+    char buf[4096];
+    int32_t n;
+    while ((n = adapters::stream_read(handle, buf, sizeof buf)) > 0) {
+    }
+    if (temporary) free_handle(handle);
+    return n == 0;
+}
+
+// ---- placing shapes ---------------------------------------------------------------------------
+
+// Adds `shape` (a new one when null) to the page's shapes under the next free ID.
+std::shared_ptr<Object> place(const std::shared_ptr<Object>& page, std::shared_ptr<Object> shape = nullptr) {
+    Value& shapes = slot(*page, "Shapes");
+    if (shapes.kind != Value::Ref) {
+        shapes = Value();
+        shapes.kind = Value::Ref;
+        shapes.ref = make_object(kShapes.type());
+    }
+    auto& items = state_of(*shapes.ref).items;
+    int64_t next = 1;
+    for (const Value& item : items)
+        if (item.kind == Value::Ref) {
+            const Value& id = slot(*item.ref, "ID");
+            if (id.kind == Value::Int && id.i >= next) next = id.i + 1;
+        }
+    if (!shape) shape = make_object(kShape.type());
+    Value& id = slot(*shape, "ID");
+    id = Value();
+    id.kind = Value::Int;
+    id.i = next;
+    Value ref;
+    ref.kind = Value::Ref;
+    ref.ref = shape;
+    items.push_back(std::move(ref));
+    return shape;
+}
+
+// The page of a placing member after its arguments were read; null when the call failed.
+std::shared_ptr<Object> page_for(const Acc& a, void* self, bool args_read) {
+    auto page = target_of(a, self);
+    return page && args_read ? page : nullptr;
+}
+
+int64_t placed_id(const Acc& a, void* self, bool args_read = true) {
+    auto page = page_for(a, self, args_read);
+    return page ? slot(*place(page), "ID").i : 0;
+}
+
+#define VEXTRA_PAGE_ACC(name) VEXTRA_ACC(kPage, name)
+
+int64_t add_shape_at(void* self, double, double, const StringArg*) {
+    VEXTRA_PAGE_ACC("call_000_AddShape");
+    return placed_id(a, self);
+}
+int64_t add_shape_sized(void* self, double, double, double, double, const StringArg*) {
+    VEXTRA_PAGE_ACC("call_001_AddShape");
+    return placed_id(a, self);
+}
+int64_t add_shape_image(void* self, double, double, double, double, const VariantArg* image,
+                        const VariantArg* data) {
+    VEXTRA_PAGE_ACC("call_002_AddShape");
+    return placed_id(a, self, read_stream(image) && read_stream(data));
+}
+int64_t add_shape_stream(void* self, double, double, double, double, const VariantArg* stream) {
+    VEXTRA_PAGE_ACC("call_003_AddShape");
+    return placed_id(a, self, read_stream(stream));
+}
+int64_t add_shape_given(void* self, void* shape, const StringArg*) {
+    VEXTRA_PAGE_ACC("call_004_AddShape");
+    auto page = target_of(a, self);
+    if (!page) return 0;
+    if (shape == nullptr) {
+        raise_managed("System.ArgumentNullException", "Value cannot be null. (Parameter 'newShape')");
+        return 0;
+    }
+    auto obj = deref(shape);
+    return obj ? slot(*place(page, obj), "ID").i : 0;
+}
+
+void* add_text_shape(const Acc& a, void* self) {
+    auto page = target_of(a, self);
+    return page ? handle_to(place(page)) : nullptr;
+}
+void* add_text_font(void* self, double, double, double, double, const StringArg*, const StringArg*,
+                    const StringArg*, double) {
+    VEXTRA_PAGE_ACC("call_000_AddText");
+    return add_text_shape(a, self);
+}
+void* add_text(void* self, double, double, double, double, const StringArg*) {
+    VEXTRA_PAGE_ACC("call_001_AddText");
+    return add_text_shape(a, self);
+}
+
+int64_t add_control(void* self, int32_t, double, double, double, double) {
+    VEXTRA_PAGE_ACC("call_000_AddActiveXControl");
+    return placed_id(a, self);
+}
+
+// Drawing members: four numbers, then an array of numbers or of points.
+template <const char* Member>
+int64_t draw_box(void* self, double, double, double, double) {
+    static const Acc a = {&kPage, Member, nullptr, false};
+    return placed_id(a, self);
+}
+template <const char* Member, Element E>
+int64_t draw_array(void* self, double, double, double, double, const VariantArg* items) {
+    static const Acc a = {&kPage, Member, nullptr, false};
+    return placed_id(a, self, read_array(items, E));
+}
+
+constexpr char kDrawLine0[] = "call_000_DrawLine";
+constexpr char kDrawLine1[] = "call_001_DrawLine";
+constexpr char kDrawLine2[] = "call_002_DrawLine";
+constexpr char kPolyline0[] = "call_000_DrawPolyline";
+constexpr char kPolyline1[] = "call_001_DrawPolyline";
+constexpr char kRectangle[] = "call_000_DrawRectangle";
+constexpr char kEllipse[] = "call_000_DrawEllipse";
+constexpr char kBezier[] = "call_000_DrawBezier";
+constexpr char kSpline[] = "call_000_DrawSpline";
+
+#define VEXTRA_PAGE(member, fn) VEXTRA_STANDIN_MEMBER(kPage.binding_class, member, fn)
+VEXTRA_PAGE("call_000_AddShape", add_shape_at);
+VEXTRA_PAGE("call_001_AddShape", add_shape_sized);
+VEXTRA_PAGE("call_002_AddShape", add_shape_image);
+VEXTRA_PAGE("call_003_AddShape", add_shape_stream);
+VEXTRA_PAGE("call_004_AddShape", add_shape_given);
+VEXTRA_PAGE("call_000_AddText", add_text_font);
+VEXTRA_PAGE("call_001_AddText", add_text);
+VEXTRA_PAGE("call_000_AddActiveXControl", add_control);
+VEXTRA_PAGE(kDrawLine0, draw_box<kDrawLine0>);
+VEXTRA_PAGE(kDrawLine1, (draw_array<kDrawLine1, kDoubleItems>));
+VEXTRA_PAGE(kDrawLine2, (draw_array<kDrawLine2, kPointItems>));
+VEXTRA_PAGE(kPolyline0, (draw_array<kPolyline0, kDoubleItems>));
+VEXTRA_PAGE(kPolyline1, (draw_array<kPolyline1, kPointItems>));
+VEXTRA_PAGE(kRectangle, draw_box<kRectangle>);
+VEXTRA_PAGE(kEllipse, draw_box<kEllipse>);
+VEXTRA_PAGE(kBezier, (draw_array<kBezier, kPointItems>));
+VEXTRA_PAGE(kSpline, (draw_array<kSpline, kPointItems>));
+
+VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_000_GetPage", get_page_id);
+VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_001_GetPage", get_page_name);
+VEXTRA_STANDIN_MEMBER(kMasters.binding_class, "call_000_IsExist", master_exists);
+VEXTRA_STANDIN_MEMBER(kMasters.binding_class, "call_000_GetMaster", get_master);
+VEXTRA_STANDIN_MEMBER(kMasters.binding_class, "call_000_GetMasterByName", get_master_by_name);
+VEXTRA_STANDIN_MEMBER(kStyles.binding_class, "call_000_GetStyleSheet", get_style_sheet);
+VEXTRA_STANDIN_MEMBER(c_E6EB9258.binding_class, "get_ActivePage", active_page);
+
+}  // namespace
+}  // namespace standin::model
