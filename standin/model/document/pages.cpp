@@ -1,7 +1,8 @@
 // Pages, masters and styles of the document: look-ups by identifier and by name, the active
 // page, and the page members that place shapes. Placing reads every array and stream argument
-// during the call, as the library does, then adds a shape with a new ID to the page's shapes.
-#include <vector>
+// during the call, as the library does (a refused array item fails the call with the item
+// converter's text), then adds a shape with a new ID to the page's shapes.
+#include <string>
 
 #include "standin/classes.h"
 #include "standin/model/adapters/streams.h"
@@ -31,11 +32,13 @@ void* find_item(const Acc& a, void* self, const char* prop, Match match) {
 }
 
 void* by_id(const Acc& a, void* self, int32_t id) {
+    Args(a).num(id);
     return find_item(a, self, "ID", [id](const Value& v) { return same_int(v, id); });
 }
 
 // A null name matches nothing.
 void* by_name(const Acc& a, void* self, const StringArg* name) {
+    Args(a).text(name);
     Value want = text_value(name);
     return find_item(a, self, "Name", [&](const Value& v) {
         return want.kind == Value::Text && v.kind == Value::Text && v.text == want.text;
@@ -86,43 +89,23 @@ void* active_page(void* self) {
 
 // ---- reading the arguments --------------------------------------------------------------------
 
-// Element positions of the module's generic tables.
-enum Element { kDoubleItems = 2, kPointItems = 3, kElementCount = 5 };
-
-// Reads every item of an array argument through the module's typed readers. A refused item
-// leaves its converter's error pending and gives false.
-bool read_array(const VariantArg* arg, Element element) {
-    if (arg == nullptr || arg->value == nullptr) return true;
-    if (arg->code == 0) return deref(arg->value) != nullptr;
-    auto seq = static_cast<PyObject*>(arg->value);
-    bool is_list = arg->code == 2;
-    int64_t n = entry<int64_t (*)(PyObject*)>(kCollectionTable, is_list ? 0 : 4)(seq);
-    if (n < 0) return false;
-    void* reader = module_callbacks().generic_tables[is_list ? element : kElementCount + element][0];
-    for (int32_t i = 0; i < n; ++i) {
-        alignas(16) char out[32] = {};
-        PyObject* item = nullptr;
-        int32_t rc = is_list
-            ? reinterpret_cast<int32_t (*)(PyObject*, int32_t, void*)>(reader)(seq, i, out)
-            : reinterpret_cast<int32_t (*)(PyObject*, int32_t, PyObject**, void*)>(reader)(seq, i, &item, out);
-        if (item != nullptr) py_decref(item);
-        if (rc != 0) return false;
+// Reads a stream argument to its end, a Python file object through a stream over it, and logs
+// it with the number of bytes read ("file:5"). False with the managed exception raised.
+bool read_stream(Args& g, const VariantArg* arg) {
+    if (arg == nullptr || arg->value == nullptr) {
+        g.lent(arg, "file");
+        return true;
     }
-    return true;
-}
-
-// Reads a stream argument to its end; a Python file object through a stream over it.
-bool read_stream(const VariantArg* arg) {
-    if (arg == nullptr || arg->value == nullptr) return true;
     bool temporary = arg->code == 2;
     void* handle = temporary
         ? new_handle(std::make_shared<adapters::PyFileStream>(static_cast<PyObject*>(arg->value)))
         : arg->value;
     char buf[4096];
     int32_t n;
-    while ((n = adapters::stream_read(handle, buf, sizeof buf)) > 0) {
-    }
+    int64_t total = 0;
+    while ((n = adapters::stream_read(handle, buf, sizeof buf)) > 0) total += n;
     if (temporary) free_handle(handle);
+    g.record(("file:" + std::to_string(total)).c_str());
     return n == 0;
 }
 
@@ -155,10 +138,14 @@ std::shared_ptr<Object> place(const std::shared_ptr<Object>& page, std::shared_p
     return shape;
 }
 
-// The page of a placing member after its arguments were read; null when the call failed.
+// The page of a placing member after its arguments were read; null when the call failed (the
+// member was entered all the same).
 std::shared_ptr<Object> page_for(const Acc& a, void* self, bool args_read) {
-    auto page = target_of(a, self);
-    return page && args_read ? page : nullptr;
+    if (!args_read) {
+        enter(a);
+        return nullptr;
+    }
+    return target_of(a, self);
 }
 
 int64_t placed_id(const Acc& a, void* self, bool args_read = true) {
@@ -168,25 +155,35 @@ int64_t placed_id(const Acc& a, void* self, bool args_read = true) {
 
 #define VEXTRA_PAGE_ACC(name) VEXTRA_ACC(kPage, name)
 
-int64_t add_shape_at(void* self, double, double, const StringArg*) {
+int64_t add_shape_at(void* self, double x, double y, const StringArg* master) {
     VEXTRA_PAGE_ACC("call_000_AddShape");
+    Args g(a);
+    g.real(x).real(y).text(master);
     return placed_id(a, self);
 }
-int64_t add_shape_sized(void* self, double, double, double, double, const StringArg*) {
+int64_t add_shape_sized(void* self, double x, double y, double w, double h, const StringArg* master) {
     VEXTRA_PAGE_ACC("call_001_AddShape");
+    Args g(a);
+    g.real(x).real(y).real(w).real(h).text(master);
     return placed_id(a, self);
 }
-int64_t add_shape_image(void* self, double, double, double, double, const VariantArg* image,
+int64_t add_shape_image(void* self, double x, double y, double w, double h, const VariantArg* image,
                         const VariantArg* data) {
     VEXTRA_PAGE_ACC("call_002_AddShape");
-    return placed_id(a, self, read_stream(image) && read_stream(data));
+    Args g(a);
+    g.real(x).real(y).real(w).real(h);
+    return placed_id(a, self, read_stream(g, image) && read_stream(g, data));
 }
-int64_t add_shape_stream(void* self, double, double, double, double, const VariantArg* stream) {
+int64_t add_shape_stream(void* self, double x, double y, double w, double h, const VariantArg* stream) {
     VEXTRA_PAGE_ACC("call_003_AddShape");
-    return placed_id(a, self, read_stream(stream));
+    Args g(a);
+    g.real(x).real(y).real(w).real(h);
+    return placed_id(a, self, read_stream(g, stream));
 }
-int64_t add_shape_given(void* self, void* shape, const StringArg*) {
+int64_t add_shape_given(void* self, void* shape, const StringArg* master) {
     VEXTRA_PAGE_ACC("call_004_AddShape");
+    Args g(a);
+    g.handle(shape).text(master);
     auto page = target_of(a, self);
     if (!page) return 0;
     if (shape == nullptr) {
@@ -201,31 +198,41 @@ void* add_text_shape(const Acc& a, void* self) {
     auto page = target_of(a, self);
     return page ? handle_to(place(page)) : nullptr;
 }
-void* add_text_font(void* self, double, double, double, double, const StringArg*, const StringArg*,
-                    const StringArg*, double) {
+void* add_text_font(void* self, double x, double y, double w, double h, const StringArg* text,
+                    const StringArg* font, const StringArg* color, double size) {
     VEXTRA_PAGE_ACC("call_000_AddText");
+    Args g(a);
+    g.real(x).real(y).real(w).real(h).text(text).text(font).text(color).real(size);
     return add_text_shape(a, self);
 }
-void* add_text(void* self, double, double, double, double, const StringArg*) {
+void* add_text(void* self, double x, double y, double w, double h, const StringArg* text) {
     VEXTRA_PAGE_ACC("call_001_AddText");
+    Args g(a);
+    g.real(x).real(y).real(w).real(h).text(text);
     return add_text_shape(a, self);
 }
 
-int64_t add_control(void* self, int32_t, double, double, double, double) {
+int64_t add_control(void* self, int32_t type, double x, double y, double w, double h) {
     VEXTRA_PAGE_ACC("call_000_AddActiveXControl");
+    Args g(a);
+    g.num(type).real(x).real(y).real(w).real(h);
     return placed_id(a, self);
 }
 
 // Drawing members: four numbers, then an array of numbers or of points.
 template <const char* Member>
-int64_t draw_box(void* self, double, double, double, double) {
+int64_t draw_box(void* self, double x, double y, double w, double h) {
     static const Acc a = {&kPage, Member, nullptr, false};
+    Args g(a);
+    g.real(x).real(y).real(w).real(h);
     return placed_id(a, self);
 }
 template <const char* Member, Element E>
-int64_t draw_array(void* self, double, double, double, double, const VariantArg* items) {
+int64_t draw_array(void* self, double x, double y, double w, double h, const VariantArg* items) {
     static const Acc a = {&kPage, Member, nullptr, false};
-    return placed_id(a, self, read_array(items, E));
+    Args g(a);
+    g.real(x).real(y).real(w).real(h);
+    return placed_id(a, self, g.items(items, E));
 }
 
 constexpr char kDrawLine0[] = "call_000_DrawLine";
@@ -248,14 +255,14 @@ VEXTRA_PAGE("call_000_AddText", add_text_font);
 VEXTRA_PAGE("call_001_AddText", add_text);
 VEXTRA_PAGE("call_000_AddActiveXControl", add_control);
 VEXTRA_PAGE(kDrawLine0, draw_box<kDrawLine0>);
-VEXTRA_PAGE(kDrawLine1, (draw_array<kDrawLine1, kDoubleItems>));
-VEXTRA_PAGE(kDrawLine2, (draw_array<kDrawLine2, kPointItems>));
-VEXTRA_PAGE(kPolyline0, (draw_array<kPolyline0, kDoubleItems>));
-VEXTRA_PAGE(kPolyline1, (draw_array<kPolyline1, kPointItems>));
+VEXTRA_PAGE(kDrawLine1, (draw_array<kDrawLine1, kDoubleElement>));
+VEXTRA_PAGE(kDrawLine2, (draw_array<kDrawLine2, kPointElement>));
+VEXTRA_PAGE(kPolyline0, (draw_array<kPolyline0, kDoubleElement>));
+VEXTRA_PAGE(kPolyline1, (draw_array<kPolyline1, kPointElement>));
 VEXTRA_PAGE(kRectangle, draw_box<kRectangle>);
 VEXTRA_PAGE(kEllipse, draw_box<kEllipse>);
-VEXTRA_PAGE(kBezier, (draw_array<kBezier, kPointItems>));
-VEXTRA_PAGE(kSpline, (draw_array<kSpline, kPointItems>));
+VEXTRA_PAGE(kBezier, (draw_array<kBezier, kPointElement>));
+VEXTRA_PAGE(kSpline, (draw_array<kSpline, kPointElement>));
 
 VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_000_GetPage", get_page_id);
 VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_001_GetPage", get_page_name);

@@ -9,7 +9,7 @@ import uuid
 import vextra.diagram as vd
 from vextra.rasterkit import PointF
 
-from support import COLLECTION, DocTestCase, calls, clear_log, run_child
+from support import COLLECTION, DocTestCase, args, calls, clear_log, run_child
 
 PAGE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Page_D86D7C46"
 PAGES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_PageColl_26DDC3A8"
@@ -90,9 +90,9 @@ class PageForms(DocTestCase):
                 self.assertEqual(self.form(method, *args, **kwargs), binding)
 
     def test_a_list_of_points_still_takes_the_number_form(self):
-        with self.assertRaises(TypeError) as cm:
+        with self.assertRaises(RuntimeError) as cm:
             self.page.draw_line(1, 2, 3, 4, [PointF(0, 1)])
-        self.assertEqual(str(cm.exception), "can't build 'Double' from 'vextra.rasterkit.PointF'")
+        self.assertIn("TypeError: can't build 'Double' from 'vextra.rasterkit.PointF'", str(cm.exception))
         self.assertEqual([m for m in members_called(PAGE) if m.startswith("call_")], ["call_001_DrawLine"])
 
     def test_calls_that_fit_no_form(self):
@@ -109,10 +109,25 @@ class PageForms(DocTestCase):
         self.assertIn("takes no arguments", str(cm.exception))
         self.assertEqual([m for m in members_called(PAGE) if m.startswith("call_")], [])
 
-    def test_streams_are_read_during_the_call(self):
+    def test_arguments_as_they_crossed(self):
         image, data = io.BytesIO(b"image"), io.BytesIO(b"object data")
         self.page.add_shape(1, 2, 3, 4, image, data)
-        self.assertEqual((image.tell(), data.tell()), (5, 11))
+        self.assertEqual((image.tell(), data.tell()), (5, 11))     # read during the call
+        self.page.add_shape(object_data_stream=io.BytesIO(b"od"), image_stream=io.BytesIO(b"i"),
+                            pin_x=1, pin_y=2, width=3, height=4)
+        self.assertEqual(args(PAGE, "call_002_AddShape"),
+                         ["(1.0,2.0,3.0,4.0,file:5,file:11)", "(1.0,2.0,3.0,4.0,file:1,file:2)"])
+        self.page.add_shape(1, 2, 3, 4, None)
+        self.assertEqual(args(PAGE, "call_001_AddShape"), ["(1.0,2.0,3.0,4.0,null)"])
+        with self.assertRaises(RuntimeError):
+            self.page.add_shape(None, "Box")
+        self.assertEqual(args(PAGE, "call_004_AddShape"), ['(null,"Box")'])
+        self.page.draw_line(1, 2, 3, 4, (1, 2.5))
+        self.page.draw_polyline(0, 0, 1, 1, points=[PointF(0.5, 1)])
+        self.assertEqual(args(PAGE, "call_001_DrawLine"), ["(1.0,2.0,3.0,4.0,sequence[1.0,2.5])"])
+        self.assertEqual(len(args(PAGE, "call_001_DrawPolyline")), 1)
+        self.page.glue_shapes_in_container(1, None, None, 2)
+        self.assertEqual(args(PAGE, "call_000_GlueShapesInContainer"), ["(1,null,null,2)"])
         with self.assertRaises(TypeError) as cm:
             self.page.add_shape(1, 2, 3, 4, 7)
         self.assertEqual(len(cm.exception.args[0]), 5)
@@ -133,15 +148,15 @@ class Drawing(DocTestCase):
     def test_a_refused_item_adds_nothing(self):
         page = vd.Page()
         page.draw_line(0, 0, 1, 1)
+        # the item reader's error, then the managed exception that the failed read gives
         for args, kwargs, message in [
                 (([0, "x"],), {}, "can't build 'Double' from 'str'"),
                 (([0, True],), {}, "can't build 'Double' from 'bool'"),
-                ((), {"points": [PointF(0, 0), 1.5]}, None)]:
-            with self.subTest(args=args, kwargs=kwargs):
-                with self.assertRaises(TypeError) as cm:
+                ((), {"points": [PointF(0, 0), 1.5]}, "can't build PointF value from 'float'")]:
+            with self.subTest(message=message):
+                with self.assertRaises(RuntimeError) as cm:
                     page.draw_polyline(0, 0, 1, 1, *args, **kwargs)
-                if message:
-                    self.assertEqual(str(cm.exception), message)
+                self.assertIn("TypeError: " + message, str(cm.exception))
                 self.assertEqual(page.shapes.count, 1)
         with self.assertRaises(TypeError) as cm:
             page.draw_polyline(0, 0, 1, 1, 5)
@@ -166,6 +181,7 @@ class PageCollection(DocTestCase):
         clear_log()
         self.assertIsNone(pages.get_page(None))
         self.assertEqual(members_called(PAGES), ["call_001_GetPage"])
+        self.assertEqual(args(PAGES, "call_001_GetPage"), ["(null)"])
         with self.assertRaises(TypeError) as cm:
             pages.get_page(True)
         self.assertEqual(cm.exception.args[0], ["can't build 'Int32' from 'bool'", "can't build String from 'bool'"])
@@ -230,11 +246,14 @@ class MasterLookups(DocTestCase):
         cases = [(("b",), {}, True, MASTERS), ((None,), {}, False, MASTERS), (("z",), {}, False, MASTERS),
                  ((2,), {}, True, COLLECTION), ((), {"index": 3}, False, COLLECTION),
                  ((2.9,), {}, True, COLLECTION), ((3.1,), {}, False, COLLECTION)]
-        for args, kwargs, result, owner in cases:
-            with self.subTest(args=args, kwargs=kwargs):
+        for given, kwargs, result, owner in cases:
+            with self.subTest(given=given, kwargs=kwargs):
                 clear_log()
-                self.assertIs(mc.is_exist(*args, **kwargs), result)
+                self.assertIs(mc.is_exist(*given, **kwargs), result)
                 self.assertEqual([c.split("::")[0] for c in calls() if c.endswith("::call_000_IsExist")], [owner])
+        clear_log()
+        mc.is_exist(None)
+        self.assertEqual(args(MASTERS, "call_000_IsExist"), ["(null)"])
         clear_log()
         self.assertTrue(vd.Collection.is_exist(mc, 1))
         self.assertEqual(members_called(MASTERS), [])
@@ -297,6 +316,14 @@ class Values(DocTestCase):
         with self.assertRaises(TypeError) as cm:
             vd.Diagram().masters.add("x")
         self.assertEqual(str(cm.exception), "can't build Master value from 'str'")
+        m.name = "Desk"
+        copy = m.clone()
+        self.assertIsInstance(copy, vd.Master)
+        self.assertIsNot(copy, m)
+        self.assertEqual(copy.name, "Desk")
+        # == is the managed equality: a copy is another managed object
+        self.assertFalse(copy == m)
+        self.assertTrue(m == m)
 
     def test_layer_flag_is_an_int32(self):
         layer = vd.Layer()
