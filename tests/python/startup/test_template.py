@@ -59,6 +59,15 @@ class TemplateTest(unittest.TestCase):
             fixture.build_starved("ok")
         self.assertEqual(fixture.build("ok").__name__, "fixture.sub")
 
+    def test_no_memory_for_a_binding_text_is_memory_error_at_the_gate(self):
+        # A generated type binds its proxy inside the gate: no C++ exception may reach the
+        # interpreter, and the next use computes the state again.
+        with self.assertRaises(MemoryError):
+            fixture.gate(True)
+        with self.assertRaises(TypeError) as cm:
+            fixture.gate(False)
+        self.assertEqual(str(cm.exception), "member 'get_Value' of 'WrpCs_Unbound_12345678' not found")
+
     def test_failing_static_field_installer(self):
         links = self.build_fails("failing_installer")
         self.assertEqual(links[0], ("ImportError", "Type initialization internal error (-1020) <fixture.sub.Beta,FIELD>"))
