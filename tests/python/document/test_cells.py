@@ -239,7 +239,7 @@ class Records(DocTestCase):
         clear_log()
         with self.assertRaises(TypeError) as cm:
             target.ufev = vd.UnitFormulaErr(1, "f", "e")
-        self.assertEqual(str(cm.exception), "can't build UnitFormulaErrV value from 'UnitFormulaErr'")
+        self.assertEqual(str(cm.exception), "can't build UnitFormulaErrV value from 'vextra.diagram.UnitFormulaErr'")
         self.assertEqual(calls().count(UFE_V + "::btp_IsAssignableTo"), 1)
         clear_log()
         with self.assertRaises(TypeError):
