@@ -163,6 +163,8 @@ def _put(tref, prop, value, copy_index):
         return "put_record(*o, \"%s\", %s, %d)" % (prop, value, RECORD_SIZES[k])
     if _is_copied(tref):
         return "put_copy(*o, \"%s\", g.copy(%d))" % (prop, copy_index)
+    if k == "class" and tref.decl.child:
+        return "put_child(*o, \"%s\", %s)" % (prop, value)
     fn = {"str": "put_text", "bytes": "put_bytes", "datetime": "put_stamp", "class": "put_obj",
           "interface": "put_ifc", "stream": "put_coll", "arraylist": "put_coll"}.get(k)
     return fn and "%s(*o, \"%s\", %s)" % (fn, prop, value)
@@ -276,7 +278,8 @@ def _setter_body(p, self_arg, value):
     if k in RECORD_SIZES:
         return "set_record(%%(a)s, %s, %s, %d);" % (self_arg, value, RECORD_SIZES[k])
     if k == "class":
-        return "set_obj(%%(a)s, %s, %s);" % (self_arg, value)
+        fn = "set_child" if p.type.decl.child else "set_obj"
+        return "%s(%%(a)s, %s, %s);" % (fn, self_arg, value)
     if k == "interface":
         return "set_ifc(%%(a)s, %s, %s);" % (self_arg, value)
     if k in ("stream", "arraylist"):

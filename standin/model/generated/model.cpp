@@ -266,6 +266,33 @@ void set_obj(const Acc& a, void* self, void* handle) {
     if (auto obj = target_of(a, self)) put_obj(*obj, a.prop, handle);
 }
 
+namespace {
+
+// Whether `target` is `from` or one of the children it owns, however deep.
+bool owns(const Object& from, const Object* target) {
+    if (&from == target) return true;
+    if (!from.state) return false;
+    const State& st = *static_cast<const State*>(from.state.get());
+    for (const auto& p : st.props)
+        if (p.second.kind == Value::Ref && p.second.owned && owns(*p.second.ref, target)) return true;
+    for (const auto& item : st.items)
+        if (item.kind == Value::Ref && item.owned && owns(*item.ref, target)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool put_child(Object& obj, const char* prop, void* handle) {
+    Value& v = slot(obj, prop);
+    if (!store_ref(v, handle)) return false;
+    v.owned = v.kind == Value::Ref && !owns(*v.ref, &obj);   // no cycle of owners
+    return true;
+}
+
+void set_child(const Acc& a, void* self, void* handle) {
+    if (auto obj = target_of(a, self)) put_child(*obj, a.prop, handle);
+}
+
 void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out) {
     const Value* v = object_slot(a, self, type, false);
     if (v && v->kind == Value::Ref) {

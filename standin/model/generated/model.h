@@ -168,6 +168,9 @@ bool put_bytes(Object& obj, const char* prop, const BytesArg* value);
 bool put_stamp(Object& obj, const char* prop, int64_t ticks);
 bool put_record(Object& obj, const char* prop, const void* value, size_t size);
 bool put_obj(Object& obj, const char* prop, void* handle);
+// A cell or section assigned to its owner becomes the owner's child (Clone copies it deep),
+// unless it owns the owner already.
+bool put_child(Object& obj, const char* prop, void* handle);
 bool put_ifc(Object& obj, const char* prop, const VariantArg* value);
 bool put_coll(Object& obj, const char* prop, const VariantArg* value);
 bool put_copy(Object& obj, const char* prop, const std::shared_ptr<Object>& copy);
@@ -210,6 +213,7 @@ void set_record(const Acc& a, void* self, const void* value, size_t size);
 // its child once, so every read gives the same object; any other writable one is null until set.
 void* get_obj(const Acc& a, void* self, const Cls& type, bool make_child);
 void set_obj(const Acc& a, void* self, void* handle);
+void set_child(const Acc& a, void* self, void* handle);
 void get_ifc(const Acc& a, void* self, const Cls& type, ObjectOutArg* out);
 void set_ifc(const Acc& a, void* self, const VariantArg* value);
 void get_coll(const Acc& a, void* self, CollectionArg* out);
