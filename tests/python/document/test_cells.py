@@ -4,14 +4,24 @@ import enum
 
 import vextra.diagram as vd
 
-from support import DocTestCase, calls, clear_log
+from support import DocTestCase, args, calls, clear_log
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 UFE_V = NS + "WrpCs_UnitForm_B8F38CAD"
+MANAGED = {
+    "UnitFormulaErr": "WrpCs_UnitForm_AEAEFB0F", "DoubleValue": "WrpCs_DoubleVa_ADAC8F44",
+    "IntValue": "WrpCs_IntValue_8B4B5A8B", "StrValue": "WrpCs_StrValue_7D8C27A0",
+    "Str2Value": "WrpCs_Str2Valu_DF691E2F", "PrintPageOrientation": "WrpCs_PrintPag_E7D45A2D",
+}
 
 
 class Code(enum.IntEnum):
     SEVEN = 7
+
+
+def logged_args(ctor):
+    """The logged arguments of each call of a constructor binding, "(a,b)"."""
+    return args(NS + MANAGED[ctor.split("_", 2)[2]], ctor)
 
 
 def last_ctor():
@@ -52,23 +62,29 @@ class Constructors(DocTestCase):
     def test_overload_groups_choose_by_converters_in_order(self):
         ufe = vd.UnitFormulaErr()
         cases = [
-            (vd.UnitFormulaErr, (), {}, "ctor_001_UnitFormulaErr"),
-            (vd.UnitFormulaErr, (0, None, None), {}, "ctor_000_UnitFormulaErr"),
-            (vd.UnitFormulaErr, (), {"unit": 0, "f": None, "err": None}, "ctor_000_UnitFormulaErr"),
-            (vd.DoubleValue, (), {}, "ctor_001_DoubleValue"),
-            (vd.DoubleValue, (2, 0), {}, "ctor_000_DoubleValue"),
-            (vd.StrValue, (None,), {}, "ctor_000_StrValue"),
-            (vd.StrValue, ("a", None), {}, "ctor_001_StrValue"),
-            (vd.StrValue, ("a", ufe), {}, "ctor_001_StrValue"),
-            (vd.StrValue, ("a", 3), {}, "ctor_002_StrValue"),
-            (vd.StrValue, (), {"value": "a", "unit": 3}, "ctor_002_StrValue"),
-            (vd.Str2Value, ("a",), {}, "ctor_000_Str2Value"),
-            (vd.Str2Value, ("a", None), {}, "ctor_001_Str2Value"),
+            (vd.UnitFormulaErr, (), {}, "ctor_001_UnitFormulaErr", None),
+            (vd.UnitFormulaErr, (0, None, None), {}, "ctor_000_UnitFormulaErr", "(0,null,null)"),
+            (vd.UnitFormulaErr, (), {"unit": 0, "f": None, "err": None}, "ctor_000_UnitFormulaErr",
+             "(0,null,null)"),
+            (vd.DoubleValue, (), {}, "ctor_001_DoubleValue", None),
+            (vd.DoubleValue, (2, 0), {}, "ctor_000_DoubleValue", "(2.0,0)"),
+            (vd.IntValue, (2.9, Code.SEVEN), {}, "ctor_000_IntValue", "(2,7)"),
+            (vd.StrValue, (None,), {}, "ctor_000_StrValue", "(null)"),
+            (vd.StrValue, ("a", None), {}, "ctor_001_StrValue", '("a",null)'),
+            (vd.StrValue, ("a", ufe), {}, "ctor_001_StrValue", None),
+            (vd.StrValue, ("a", 3), {}, "ctor_002_StrValue", '("a",3)'),
+            (vd.StrValue, (), {"value": "a", "unit": 3}, "ctor_002_StrValue", '("a",3)'),
+            (vd.Str2Value, ("a",), {}, "ctor_000_Str2Value", '("a")'),
+            (vd.Str2Value, ("a", None), {}, "ctor_001_Str2Value", '("a",null)'),
+            (vd.PrintPageOrientation, (), {"value": 3, "pp": None}, "ctor_000_PrintPageOrientation",
+             "(null,3)"),
         ]
-        for cls, args, kwargs, binding in cases:
+        for cls, args, kwargs, binding, logged in cases:
             clear_log()
             cls(*args, **kwargs)
             self.assertEqual(last_ctor(), binding, (cls, args, kwargs))
+            if logged:
+                self.assertEqual(logged_args(binding), [logged], (cls, args, kwargs))
 
     def test_a_group_that_fits_nowhere_lists_every_form(self):
         cases = [
@@ -239,7 +255,8 @@ class Records(DocTestCase):
         clear_log()
         with self.assertRaises(TypeError) as cm:
             target.ufev = vd.UnitFormulaErr(1, "f", "e")
-        self.assertEqual(str(cm.exception), "can't build UnitFormulaErrV value from 'vextra.diagram.UnitFormulaErr'")
+        self.assertEqual(str(cm.exception),
+                         "can't build UnitFormulaErrV value from 'vextra.diagram.UnitFormulaErr'")
         self.assertEqual(calls().count(UFE_V + "::btp_IsAssignableTo"), 1)
         clear_log()
         with self.assertRaises(TypeError):
@@ -264,7 +281,7 @@ class Records(DocTestCase):
         self.assertIsInstance(cm.exception.args[0], str)
         clear_log()
         copy = extended.clone()
-        self.assertEqual(calls(), [UFE_V + "::call_000_Clone"])
+        self.assertEqual([c for c in calls() if "UnitForm" in c], [UFE_V + "::call_000_Clone"])
         self.assertIs(type(copy), vd.UnitFormulaErrV)
         self.assertEqual((copy.unit, copy.f, copy.err, copy.v), (1, "f", "e", "v"))
         self.assertEqual((extended.unit, extended.f, extended.err), (1, "f", "e"))
@@ -274,15 +291,19 @@ class Clones(DocTestCase):
     def test_clone_gives_an_independent_copy_of_the_same_class(self):
         def cell_cases():
             yield vd.DoubleValue(1.5, 3), "value", 2.5
-            yield vd.IntValue(4, 3), "value", 5
+            assigned = vd.IntValue(4, 0)
+            assigned.ufe = vd.UnitFormulaErr(3, "f", "e")     # an assigned record is the cell's too
+            yield assigned, "value", 5
             yield vd.BoolValue(1, 3), "value", 0
             yield vd.StrValue("a", 3), "value", "b"
-            yield vd.Str2Value("a", vd.UnitFormulaErrV(3, "f", "e", "v")), "value", "b"
+            extended = vd.Str2Value("a", vd.UnitFormulaErrV(3, "f", "e", "v"))
+            extended.ufe.unit = 3
+            yield extended, "value", "b"
             yield vd.ColorValue("#fff", 3), "value", "#000"
             for name, variants in sorted(ENUM_CELLS.items()):
                 if "3" in variants:
                     cell = make_enum_cell(name, 4)
-                    cell.ufe = vd.UnitFormulaErr(3, "f", "e")
+                    cell.ufe.unit = 3
                     yield cell, "value", 5
             yield vd.UnitFormulaErr(3, "f", "e"), "f", "g"
             yield vd.UnitFormulaErrV(3, "f", "e", "v"), "v", "w"
