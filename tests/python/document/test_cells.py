@@ -4,7 +4,7 @@ import enum
 
 import vextra.diagram as vd
 
-from support import DocTestCase, args, calls, clear_log
+from support import DocTestCase, args as arg_log, calls, clear_log
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 UFE_V = NS + "WrpCs_UnitForm_B8F38CAD"
@@ -21,7 +21,7 @@ class Code(enum.IntEnum):
 
 def logged_args(ctor):
     """The logged arguments of each call of a constructor binding, "(a,b)"."""
-    return args(NS + MANAGED[ctor.split("_", 2)[2]], ctor)
+    return arg_log(NS + MANAGED[ctor.split("_", 2)[2]], ctor)
 
 
 def last_ctor():
@@ -30,7 +30,8 @@ def last_ctor():
 
 
 # The enumeration-carrying cells and what each adds to the common shape: "1" conversion to
-# managed, "2" a writable ufe, "3" clone(), "4" is_themed.
+# managed (seen through the row properties that take them), "2" a writable ufe, "3" clone(),
+# "4" is_themed.
 ENUM_CELLS = {
     "Alignment": "1", "ArrowSize": "14", "BevelLightingType": "1", "BevelMaterialType": "1",
     "BevelType": "1", "Bullet": "1", "Calendar": "23", "Case": "123", "CompoundType": "1",
@@ -51,11 +52,11 @@ ENUM_CELLS = {
 }
 
 
-def make_enum_cell(name, *args, **kwargs):
+def make_enum_cell(name, *code, **kwargs):
     cls = getattr(vd, name)
     if name == "PrintPageOrientation":     # its print-properties object comes first
-        return cls(None, *args, **kwargs)
-    return cls(*args, **kwargs)
+        return cls(None, *code, **kwargs)
+    return cls(*code, **kwargs)
 
 
 class Constructors(DocTestCase):
