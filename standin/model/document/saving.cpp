@@ -249,9 +249,7 @@ bool has_resources(const Object& options) { return is_a(options, c_48EFF3B4) || 
 bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& text) {
     std::ostringstream out;
     out << "VXSR 1\nkind " << options.type->full_name << "\nformat " << int_setting(options, "SaveFormat", 0) << '\n';
-    for (const auto& p : state_of(options).props)
-        if (p.second.kind != Value::Unset)
-            out << "setting " << p.first << ' ' << (is_secret(p.first) ? set_or_unset(p.second) : setting(p.second)) << '\n';
+    out << document::setting_lines(options);
     out << document::pdf_lines(options);
     auto pages = ref_setting(*doc, "Pages");
     int64_t n = pages ? static_cast<int64_t>(state_of(*pages).items.size()) : 0;
@@ -280,6 +278,14 @@ VEXTRA_MEMBER(kProvider, "call_000_CloseStream", provider_member<false>);
 VEXTRA_MEMBER(kWarningCallback, "call_000_Warning", warning_member);
 
 }  // namespace
+
+std::string document::setting_lines(Object& options) {
+    std::ostringstream out;
+    for (const auto& p : state_of(options).props)
+        if (p.second.kind != Value::Unset)
+            out << "setting " << p.first << ' ' << (is_secret(p.first) ? set_or_unset(p.second) : setting(p.second)) << '\n';
+    return out.str();
+}
 
 std::shared_ptr<Object> document::recording_object(const Cls& cls, PyObject* sink) {
     auto obj = make_object(cls.type());

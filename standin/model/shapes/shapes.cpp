@@ -270,7 +270,7 @@ void* depends_on_shapes(void* self) {
 
 // ---- rendering ----------------------------------------------------------------------------------
 
-// "<format> <options class or null> shape <id> <name>"
+// "<format> <options class or null> shape <id> <name>", then the options' settings, one a line
 std::string marker(Object& shape, const char* format, void* options) {
     std::string text = format;
     auto opts = options ? deref(options) : nullptr;
@@ -280,7 +280,7 @@ std::string marker(Object& shape, const char* format, void* options) {
     const Value& name = slot(shape, "Name");
     text += " shape " + std::to_string(id.kind == Value::Int ? id.i : 0);
     if (name.kind == Value::Text) text += " " + to_utf8(name.text);
-    return text + "\n";
+    return text + "\n" + (opts ? document::setting_lines(*opts) : std::string());
 }
 
 template <typename Target>

@@ -166,6 +166,38 @@ class Output(DocTestCase):
                          ["init page0.res", "close page0.res", "init page1.res", "close page1.res"])
 
 
+class ShapeRendering(DocTestCase):
+    def shape(self):
+        s = vd.Shape()
+        s.name, s.id = "box", 12
+        return s
+
+    def test_a_shape_writes_what_its_options_say(self):
+        s, out = self.shape(), io.BytesIO()
+        opts = image()
+        opts.resolution, opts.page_index = 150, 1
+        s.to_image(out, opts)
+        lines = out.getvalue().decode().splitlines()
+        self.assertEqual(lines[0], "image Vextra.Diagram.Saving.ImageSaveOptions shape 12 box")
+        self.assertIn("setting Resolution 150", lines)
+        self.assertIn("setting PageIndex 1", lines)
+        html = sv.HTMLSaveOptions()
+        html.title = "Plan"
+        out = io.BytesIO()
+        s.to_html(out, html)
+        self.assertIn("setting Title Plan", out.getvalue().decode().splitlines())
+
+    def test_options_of_another_kind_fail_each_form(self):
+        s = self.shape()
+        with self.assertRaises(TypeError) as cm:
+            s.to_html("f.html", sv.PrintSaveOptions())
+        # the path form refuses the options; the stream form already refuses the path
+        self.assertEqual(cm.exception.args[0], ["can't build HTMLSaveOptions value from 'vextra.diagram.saving.PrintSaveOptions'",
+                                                "can't build Stream from 'str'"])
+        with self.assertRaisesRegex(TypeError, "^can't build SVGSaveOptions value from 'vextra.diagram.saving.ImageSaveOptions'$"):
+            s.to_svg("f.svg", image())
+
+
 class Printing(DocTestCase):
     def setUp(self):
         super().setUp()
