@@ -127,8 +127,7 @@ class Output(DocTestCase):
                                   (sv.HTMLSaveOptions, "HTMLSaveOptions", ["0", "1", "2"]),
                                   (sv.SVGSaveOptions, "SVGSaveOptions", ["0"]),
                                   (sv.PrintSaveOptions, "PrintSaveOptions", ["0", "1", "2"]),
-                                  (lambda: sv.SaveOptions.create_save_options(vd.SaveFileFormat.PDF),
-                                   "PdfSaveOptions", ["0", "1", "2"])):
+                                  (sv.PdfSaveOptions, "PdfSaveOptions", ["0", "1", "2"])):
             text = saved(doc, make())
             self.assertEqual(rendered_lines(text, "kind"), ["Vextra.Diagram.Saving." + kind])
             self.assertEqual(rendered_lines(text, "page"), pages)
