@@ -1,6 +1,7 @@
 """Text and its runs, the formatting rows, tabs, fields, shape data, user and scratch rows,
 hyperlinks, actions, smart tags and annotations, through the stand-in."""
 import ctypes
+import io
 
 import vextra.diagram as vd
 
@@ -77,6 +78,20 @@ class Runs(DocTestCase):
         self.assertEqual(type(shape.fields).__name__, "FieldCollection")
         with self.assertRaises(AttributeError):
             shape.text_block = None
+
+    def test_a_shapes_text_survives_a_saved_document(self):
+        d, page, shape, text = vd.Diagram(), vd.Page(3), vd.Shape(), vd.Text()
+        for run in (vd.Txt("label "), vd.Cp(2), vd.Txt("two")):
+            text.value.add(run)
+        shape.text = text
+        page.add_shape(shape, "Box")
+        d.pages.add(page)
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        buf.seek(0)
+        runs = vd.Diagram(buf).pages[0].shapes[0].text.value
+        self.assertEqual(runs.text, "label two")
+        self.assertEqual([(type(r), r.value) for r in runs], [(vd.Txt, "label "), (vd.Cp, 2), (vd.Txt, "two")])
 
     def test_constructors(self):
         for make in (vd.TextCollection, vd.FormatTxt, vd.FormatTxtCollection, vd.Tab,
