@@ -374,6 +374,32 @@ class Values(DocTestCase):
         self.assertIsNone(page.pages)
 
 
+class SettingsCells(DocTestCase):
+    def test_cell_values_of_a_page_sheet_are_kept_and_saved(self):
+        d = vd.Diagram()
+        page = vd.Page(1)
+        d.pages.add(page)
+        layer = vd.Layer()
+        layer.name.value, layer.visible.value = "Walls", 1
+        sheet = page.page_sheet
+        sheet.layers.add(layer)
+        sheet.page_props.page_width.value = 8.5
+        sheet.ruler_grid.y_ruler_origin.value = 2.0
+        sheet.page_layout.enable_grid.value = 1
+        orientation = vd.PrintPageOrientation(sheet.print_props, 1)
+        self.assertEqual(orientation.value, 1)
+
+        def read(sheet):
+            return (sheet.page_props.page_width.value, sheet.ruler_grid.y_ruler_origin.value,
+                    sheet.page_layout.enable_grid.value, sheet.layers[0].name.value,
+                    sheet.layers[0].visible.value)
+        self.assertEqual(read(page.page_sheet), (8.5, 2.0, 1, "Walls", 1))
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        buf.seek(0)
+        self.assertEqual(read(vd.Diagram(buf).pages[0].page_sheet), (8.5, 2.0, 1, "Walls", 1))
+
+
 class DocumentSheetComparison(DocTestCase):
     def test_two_reads_are_equal_and_a_style_sheet_is_not(self):
         d = vd.Diagram()
