@@ -113,7 +113,7 @@ class _Emitter(object):
             i, _cls(d), binding, "\"%s\"" % prop if prop else "nullptr",
             "true" if static else "false"))
         self.body.append("%s f%d(%s) { %s }\n" % (_native(ret), i, args, body % {"a": "a%d" % i}))
-        self.rows.append("    {\"%s\", \"%s\", reinterpret_cast<void*>(f%d)},\n" %
+        self.rows.append("    {\"%s\", \"%s\", VEXTRA_STANDIN_GUARDED(f%d)},\n" %
                          (d.managed_class, binding, i))
 
 
@@ -343,7 +343,7 @@ def group_source(api, group):
     for e in api.enums:
         if e.group == group:
             for i, b in enumerate(e.bindings):
-                enum_rows.append("    {\"%s\", \"%s\", reinterpret_cast<void*>(position<%d>)},\n"
+                enum_rows.append("    {\"%s\", \"%s\", VEXTRA_STANDIN_GUARDED(position<%d>)},\n"
                                  % (e.managed_class, b, i))
     return "".join([
         BANNER % (group + "/"), "#include \"standin/classes.h\"\n\n",

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "standin/model/guard.h"
+
 namespace standin::model {
 
 enum class Layer { generated_default = 0, handwritten = 1 };
@@ -32,11 +34,11 @@ struct Registrar {
 #define VEXTRA_STANDIN_REGISTER_(type, member, fn, layer)                                      \
     static const ::standin::model::Registrar VEXTRA_STANDIN_CONCAT(standin_registrar_,         \
                                                                    __COUNTER__)(               \
-        type, member, reinterpret_cast<void*>(fn), ::standin::model::Layer::layer)
+        type, member, VEXTRA_STANDIN_GUARDED(fn), ::standin::model::Layer::layer)
 
 // The default stand-in function of a binding (what the generator emits).
 #define VEXTRA_STANDIN_DEFAULT(type, member, fn) \
     VEXTRA_STANDIN_REGISTER_(type, member, fn, generated_default)
-// Hand-written behaviour of a binding, replacing its default.
+// Hand-written behaviour of a binding, replacing its default. Both register the guarded form.
 #define VEXTRA_STANDIN_MEMBER(type, member, fn) \
     VEXTRA_STANDIN_REGISTER_(type, member, fn, handwritten)

@@ -164,7 +164,7 @@ class StandinDefaults(unittest.TestCase):
         """)
         self.assertEqual(api.errors, [])
         files = standin.files(api)
-        rows = re.findall(r'\{"(WrpNs[^"]+)", "(\w+)", reinterpret_cast', files["standin/document.cpp"])
+        rows = re.findall(r'\{"(WrpNs[^"]+)", "(\w+)", VEXTRA_STANDIN_GUARDED', files["standin/document.cpp"])
         expected = [(t.managed_class, b) for t in api.types for b in t.bindings]
         expected += [(e.managed_class, b) for e in api.enums for b in e.bindings]
         self.assertEqual(sorted(rows), sorted(expected))

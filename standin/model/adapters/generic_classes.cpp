@@ -83,24 +83,24 @@ struct Typed {
             const char* name;
             void* fn;
         } members[] = {
-            {"SqLength", reinterpret_cast<void*>(M::sq_length)},
-            {"SqContains", reinterpret_cast<void*>(M::sq_contains)},
-            {"SqGetItem", reinterpret_cast<void*>(M::sq_getitem)},
-            {"SqGetItemNoCheck", reinterpret_cast<void*>(M::sq_getitem_nocheck)},
-            {"SqSetItem", reinterpret_cast<void*>(M::sq_setitem)},
-            {"SqSetItemNoChek", reinterpret_cast<void*>(M::sq_setitem_nochek)},
-            {"MpSetItems", reinterpret_cast<void*>(M::set_items)},
-            {"Reverse", reinterpret_cast<void*>(M::reverse)},
-            {"Sort", reinterpret_cast<void*>(M::sort)},
-            {"IndexBy", reinterpret_cast<void*>(M::index_by)},
-            {"CountOf", reinterpret_cast<void*>(M::count_of)},
+            {"SqLength", VEXTRA_STANDIN_GUARDED(M::sq_length)},
+            {"SqContains", VEXTRA_STANDIN_GUARDED(M::sq_contains)},
+            {"SqGetItem", VEXTRA_STANDIN_GUARDED(M::sq_getitem)},
+            {"SqGetItemNoCheck", VEXTRA_STANDIN_GUARDED(M::sq_getitem_nocheck)},
+            {"SqSetItem", VEXTRA_STANDIN_GUARDED(M::sq_setitem)},
+            {"SqSetItemNoChek", VEXTRA_STANDIN_GUARDED(M::sq_setitem_nochek)},
+            {"MpSetItems", VEXTRA_STANDIN_GUARDED(M::set_items)},
+            {"Reverse", VEXTRA_STANDIN_GUARDED(M::reverse)},
+            {"Sort", VEXTRA_STANDIN_GUARDED(M::sort)},
+            {"IndexBy", VEXTRA_STANDIN_GUARDED(M::index_by)},
+            {"CountOf", VEXTRA_STANDIN_GUARDED(M::count_of)},
         };
         for (const auto& m : members) register_member(ArrayCls, m.name, m.fn, Layer::handwritten);
         if (assignable)
-            register_member(ArrayCls, "IsAssignableTo", reinterpret_cast<void*>(handle_is<ArrayCls, Accepts>), Layer::handwritten);
+            register_member(ArrayCls, "IsAssignableTo", VEXTRA_STANDIN_GUARDED((handle_is<ArrayCls, Accepts>)), Layer::handwritten);
         register_member(EnumerableCls, "GetEnumerator",
-                        reinterpret_cast<void*>(get_enumerator<EnumerableCls, Accepts>), Layer::handwritten);
-        register_member(EnumeratorCls, "MoveNext", reinterpret_cast<void*>(move_next<EnumeratorCls, Codec>),
+                        VEXTRA_STANDIN_GUARDED((get_enumerator<EnumerableCls, Accepts>)), Layer::handwritten);
+        register_member(EnumeratorCls, "MoveNext", VEXTRA_STANDIN_GUARDED((move_next<EnumeratorCls, Codec>)),
                         Layer::handwritten);
         return true;
     }

@@ -1,9 +1,10 @@
 // The document: created empty, loaded from a file or a Python stream, saved and exported, in a
 // small text format of the stand-in's own that keeps the whole object graph below the document
 // (pages, masters, properties, data record sets, items of collections, shared objects once).
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -190,22 +191,39 @@ bool null_argument(const char* name) {
     return false;
 }
 
+// A directory is refused before any stream opens on it: reading one fails only at the first read.
+bool directory_refused(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    raise_managed("System.UnauthorizedAccessException", "Access to the path '" + path + "' is denied.");
+    return true;
+}
+
 bool read_file(const StringArg* name, std::string& out) {
     if (name == nullptr || name->length < 0) return null_argument("fileName");
-    std::ifstream f(arg_text(name), std::ios::binary);
+    const std::string path = arg_text(name);
+    if (directory_refused(path)) return false;
+    std::ifstream f(path, std::ios::binary);
     if (!f) {
-        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + arg_text(name) + "'.");
+        raise_managed("System.IO.FileNotFoundException", "Could not find file '" + path + "'.");
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    char buf[65536];
+    while (f.read(buf, sizeof buf), f.gcount() > 0) out.append(buf, static_cast<size_t>(f.gcount()));
+    if (f.bad()) {
+        raise_managed("System.IO.IOException", "Could not read file '" + path + "'.");
+        return false;
+    }
     return true;
 }
 
 bool write_file(const StringArg* name, const std::string& text) {
     if (name == nullptr || name->length < 0) return null_argument("fileName");
-    std::ofstream f(arg_text(name), std::ios::binary | std::ios::trunc);
+    const std::string path = arg_text(name);
+    if (directory_refused(path)) return false;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!(f << text) || !f.flush()) {
-        raise_managed("System.IO.IOException", "Could not write file '" + arg_text(name) + "'.");
+        raise_managed("System.IO.IOException", "Could not write file '" + path + "'.");
         return false;
     }
     return true;

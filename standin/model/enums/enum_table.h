@@ -21,8 +21,8 @@ struct Table {
 };
 
 // The value of row `index`, read as the managed getter would: logged, and 0 with a managed
-// exception when a test made the member throw.
-int32_t read(int index);
+// exception when a test made the member throw. Every getter's guard at the boundary.
+int32_t read(int index) noexcept;
 
 template <int Index>
 int32_t getter() {

@@ -57,11 +57,16 @@ Table::Table(const Member* rows, int count) {
         s.values[alias] = s.values[of];
 }
 
-int32_t read(int index) {
-    const Member& row = state().rows[index];
-    if (!enter(row.type, row.member))
+int32_t read(int index) noexcept {
+    try {
+        const Member& row = state().rows[index];
+        if (!enter(row.type, row.member))
+            return 0;
+        return state().values[index];
+    } catch (...) {
+        raise_escaped();
         return 0;
-    return state().values[index];
+    }
 }
 
 }  // namespace standin::model::enums

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -84,6 +85,7 @@ struct Log {
     Bounded<std::pair<const char*, const char*>> calls{{}, 65536};
     Bounded<std::string> args{{}, 0};
     std::map<std::string, std::string> throwing;   // "Class::Member" -> message
+    std::map<std::string, std::string> native;     // the same, thrown as a C++ exception
     std::string entry_text;
 };
 
@@ -173,8 +175,11 @@ void log_args_entry(std::string entry) { log().args.push(std::move(entry)); }
 
 bool enter(const char* type, const char* member) {
     log().calls.push({type, member});
-    if (log().throwing.empty()) return true;
-    auto it = log().throwing.find(std::string(type) + "::" + member);
+    if (log().throwing.empty() && log().native.empty()) return true;
+    const std::string key = std::string(type) + "::" + member;
+    auto native = log().native.find(key);
+    if (native != log().native.end()) throw std::runtime_error(native->second);
+    auto it = log().throwing.find(key);
     if (it == log().throwing.end()) return true;
     raise_managed("System.InvalidOperationException", it->second);
     return false;
@@ -212,4 +217,11 @@ STANDIN_EXPORT void vextra_standin_throw_on(const char* member, const char* mess
         log().throwing.erase(member);
     else
         log().throwing[member] = message;
+}
+// The same, but the member throws a C++ exception, which its guard must turn into a managed one.
+STANDIN_EXPORT void vextra_standin_throw_native_on(const char* member, const char* message) {
+    if (message == nullptr)
+        log().native.erase(member);
+    else
+        log().native[member] = message;
 }

@@ -54,7 +54,8 @@ int64_t live_handles();
 // Reports a managed exception through the module's exception callback.
 void raise_managed(const std::string& type_name, const std::string& message);
 
-// Logs "Class::Member" (both names string constants); false (with the exception raised) when a test made the member throw.
+// Logs "Class::Member" (both names string constants); false (with the exception raised) when a
+// test made the member throw; throws a C++ exception when a test asked for one.
 bool enter(const char* type, const char* member);
 
 // The argument log: "Class::Member(a,b,...)" entries, kept only while a test turned it on.

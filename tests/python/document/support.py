@@ -73,6 +73,15 @@ def throw_off(cls, member):
     _lib.vextra_standin_throw_on(("%s::%s" % (cls, member)).encode(), None)
 
 
+def throw_native_on(cls, member, message="native boom"):
+    """The member throws a C++ exception (its guard must turn it into a managed one)."""
+    _lib.vextra_standin_throw_native_on(("%s::%s" % (cls, member)).encode(), message.encode())
+
+
+def throw_native_off(cls, member):
+    _lib.vextra_standin_throw_native_on(("%s::%s" % (cls, member)).encode(), None)
+
+
 def item_status(status):
     """Every indexer answers `status` without an error (0: normal)."""
     _lib.vextra_standin_item_status(status)

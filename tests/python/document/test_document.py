@@ -9,7 +9,10 @@ import uuid
 
 import vextra.diagram as vd
 
-from support import DIAGRAM, DocTestCase, called
+from support import DIAGRAM, DocTestCase, called, throw_native_off, throw_native_on
+
+DATA_CONNECTION = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_DataConn_B5D369EA"
+ENUMERATOR = "Vextra.BindKit.Interop.SiApiEnumerator"
 
 
 def fill(d):
@@ -109,7 +112,17 @@ class SaveAndLoad(DocTestCase):
             (lambda: vd.Diagram().save(io.BytesIO(), options=None), "Proxy error(System.ArgumentNullException)"),
             (lambda: vd.Diagram().save(os.path.join(self.dir, "no", "dir.vxd"), 0),
              "Proxy error(System.IO.IOException)"),
+            # a directory is no file, to read or to write
+            (lambda: vd.Diagram(self.dir), "Proxy error(System.UnauthorizedAccessException): Access to the path"),
+            (lambda: vd.Diagram(self.dir, 0), "Proxy error(System.UnauthorizedAccessException)"),
+            (lambda: vd.Diagram.export(self.dir, self.path("x.vxd")), "Proxy error(System.UnauthorizedAccessException)"),
+            (lambda: vd.Diagram().save(self.dir, 0), "Proxy error(System.UnauthorizedAccessException)"),
+            (lambda: vd.Diagram.export(self.path("a.vxd"), self.dir), "Proxy error(System.UnauthorizedAccessException)"),
+            # a file that opens and then fails to read or to write
+            (lambda: vd.Diagram("/proc/self/mem"), "Proxy error(System.IO.IOException): Could not read file"),
+            (lambda: vd.Diagram().save("/dev/full", 0), "Proxy error(System.IO.IOException): Could not write file"),
         ]
+        vd.Diagram().save(self.path("a.vxd"), 0)
         for make, text in cases:
             with self.assertRaises(RuntimeError) as cm:
                 make()
@@ -125,6 +138,56 @@ class SaveAndLoad(DocTestCase):
         with self.assertRaises(Exception) as cm:
             vd.Diagram(Broken())
         self.assertIn("disk gone", str(cm.exception))
+
+
+class Text(DocTestCase):
+    # Managed strings are UTF-16: lone surrogates are kept; a pair in order is one character.
+    AWKWARD = ["a\udfffb", "\ud800", "\udc00\ud800", "x\U0001F600\udc00", "\ufeff"]
+
+    def test_lone_surrogates_read_back_as_stored_also_after_a_save(self):
+        d = vd.Diagram()
+        conn = vd.DataConnection()
+        d.data_connections.add(conn)
+        owners = [(d, "key"), (d, "ribbon_x"), (d.document_props, "title"), (conn, "command"),
+                  (d.document_settings, "custom_menus_file")]
+        for text in self.AWKWARD:
+            for owner, name in owners:
+                setattr(owner, name, text)
+                self.assertEqual(getattr(owner, name), text, (name, ascii(text)))
+            buf = io.BytesIO()
+            d.save(buf, 0)
+            buf.seek(0)
+            loaded = vd.Diagram(buf)
+            self.assertEqual((loaded.key, loaded.document_props.title, loaded.data_connections[0].command),
+                             (text, text, text))
+        d.key = "\ud83d\ude00"
+        self.assertEqual(d.key, "\U0001F600")
+
+
+class NativeFailures(DocTestCase):
+    """A C++ exception inside any kind of stand-in member reaches Python as a managed error."""
+
+    def test_every_kind_of_member_reports_it_and_the_interpreter_goes_on(self):
+        d = vd.Diagram()
+        d.data_connections.add(vd.DataConnection())
+        conn = vd.DataConnection()
+        cases = [
+            (DIAGRAM, "ctor_000_Diagram", vd.Diagram),                       # hand-written
+            (DIAGRAM, "call_001_Save", lambda: d.save(io.BytesIO(), 0)),
+            (DATA_CONNECTION, "get_Command", lambda: conn.command),          # generated default
+            (DATA_CONNECTION, "set_Command", lambda: setattr(conn, "command", "x")),
+            (ENUMERATOR, "MoveNext", lambda: list(d.data_connections)),      # adapter
+        ]
+        for cls, member, call in cases:
+            with self.subTest(member=member):
+                throw_native_on(cls, member)
+                try:
+                    with self.assertRaises(RuntimeError) as cm:
+                        call()
+                finally:
+                    throw_native_off(cls, member)
+                self.assertEqual(str(cm.exception), "Proxy error(System.InvalidOperationException): native boom")
+                call()   # and works again
 
 
 class Lifetime(DocTestCase):
