@@ -37,18 +37,22 @@ int raise_cant_build(const char* name, PyObject* obj) {
     return 0;
 }
 
-// The int step: read at 64 bits, then test the target width.
+// The int step: read with the interpreter's long conversion (long long for the 64-bit types),
+// whose own texts report an int beyond 64 bits or a negative one for an unsigned type; then
+// test the target width.
 template <typename T>
 int from_int(PyObject* obj, T* value) {
     if (std::is_signed<T>::value) {
-        long long v = PyLong_AsLongLong(obj);
+        long long v = sizeof(T) < 8 ? PyLong_AsLong(obj) : PyLong_AsLongLong(obj);
         if (v == -1 && PyErr_Occurred()) return 0;
         if (v < static_cast<long long>(std::numeric_limits<T>::min())) return raise_too_small(ClrInt<T>::name);
         if (v > static_cast<long long>(std::numeric_limits<T>::max())) return raise_too_big(ClrInt<T>::name);
         *value = static_cast<T>(v);
     } else {
-        unsigned long long v = PyLong_AsUnsignedLongLong(obj);
-        if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) return 0;
+        unsigned long long v = sizeof(T) < 8 ? PyLong_AsUnsignedLong(obj) : PyLong_AsUnsignedLongLong(obj);
+        if (v == static_cast<unsigned long long>(sizeof(T) < 8 ? static_cast<unsigned long>(-1) : -1ull) &&
+            PyErr_Occurred())
+            return 0;
         if (v > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
             return raise_too_big(ClrInt<T>::name);
         *value = static_cast<T>(v);
@@ -166,7 +170,7 @@ VEXTRA_INT_CONVERTER(fn_conv_py_long_to_clr_int8, int8_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_ulong_to_clr_uint8, uint8_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_long_to_clr_int16, int16_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_ulong_to_clr_uint16, uint16_t)
-VEXTRA_INT_CONVERTER(fn_conv_py_long_to_clr_int32, int32_t)
+VEXTRA_INT_CONVERTER(fn_conv_py_long_to_clr_int32_general, int32_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_ulong_to_clr_uint32, uint32_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_long_to_clr_int64, int64_t)
 VEXTRA_INT_CONVERTER(fn_conv_py_ulong_to_clr_uint64, uint64_t)

@@ -25,7 +25,20 @@ int fn_conv_py_long_to_clr_int8(PyObject* obj, int8_t* value);
 int fn_conv_py_ulong_to_clr_uint8(PyObject* obj, uint8_t* value);
 int fn_conv_py_long_to_clr_int16(PyObject* obj, int16_t* value);
 int fn_conv_py_ulong_to_clr_uint16(PyObject* obj, uint16_t* value);
-int fn_conv_py_long_to_clr_int32(PyObject* obj, int32_t* value);
+int fn_conv_py_long_to_clr_int32_general(PyObject* obj, int32_t* value);
+// The most common argument of all inline: an exact int within Int32; the rest (errors included)
+// takes the general path, which reads it again.
+__attribute__((always_inline)) inline int fn_conv_py_long_to_clr_int32(PyObject* obj, int32_t* value) {
+    if (PyLong_CheckExact(obj)) {
+        int overflow = 0;
+        long v = PyLong_AsLongAndOverflow(obj, &overflow);
+        if (overflow == 0 && v >= INT32_MIN && v <= INT32_MAX) {
+            *value = static_cast<int32_t>(v);
+            return 1;
+        }
+    }
+    return fn_conv_py_long_to_clr_int32_general(obj, value);
+}
 int fn_conv_py_ulong_to_clr_uint32(PyObject* obj, uint32_t* value);
 int fn_conv_py_long_to_clr_int64(PyObject* obj, int64_t* value);
 int fn_conv_py_ulong_to_clr_uint64(PyObject* obj, uint64_t* value);

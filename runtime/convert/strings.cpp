@@ -41,14 +41,7 @@ inline bool is_surrogate(Py_UCS4 c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace
 
-int fn_conv_py_string_to_clr_string(PyObject* obj, PyStringArg* arg) {
-    if (obj == Py_None) {
-        arg->length = -1;
-        return 1;
-    }
-    if (!PyUnicode_Check(obj)) return raise_cant_build("String", obj);
-    return fn_conv_py_string_to_clr_string_value(obj, arg);
-}
+int fn_conv_refuse_string(PyObject* obj) { return raise_cant_build("String", obj); }
 
 // The managed side asks for code 3 variants only; the type test keeps a stray object from
 // being read as a str.
@@ -73,11 +66,12 @@ int fn_conv_py_string_to_clr_char(PyObject* obj, uint16_t* value) {
     return char_through_encoder(obj, value);
 }
 
+// Managed strings hold lone surrogates; they pass so that a stored str reads back identical.
 PyObject* fn_conv_clr_string_to_py_string(const char16_t* units, int32_t count) {
     int byteorder = -1;  // little-endian; a leading mark stays a character
     if (count < 0) count = 0;
     return PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(units), static_cast<Py_ssize_t>(count) * 2,
-                                 "", &byteorder);
+                                 "surrogatepass", &byteorder);
 }
 
 PyObject* fn_conv_clr_string_to_py_unraisable(const char16_t* units, int32_t count) {
@@ -97,7 +91,7 @@ std::u16string* fn_create_u16_buffer(const char16_t* units, int32_t count) {
 PyObject* fn_conv_clr_char_to_py_string(uint16_t unit) {
     if (!is_surrogate(unit)) return PyUnicode_FromOrdinal(unit);
     char16_t u = unit;
-    return fn_conv_clr_string_to_py_string(&u, 1);  // fails as any lone surrogate does
+    return fn_conv_clr_string_to_py_string(&u, 1);  // a lone surrogate, as a string holds it
 }
 
 PyObject* fn_write_py_char(uint16_t unit) { return fn_conv_clr_char_to_py_string(unit); }

@@ -18,7 +18,7 @@ inline bool fn_conv_string_length_fits(Py_ssize_t length) {
 }
 
 // A str (or subclass) to its view, without the None and type tests.
-inline int fn_conv_py_string_to_clr_string_value(PyObject* obj, PyStringArg* arg) {
+__attribute__((always_inline)) inline int fn_conv_py_string_to_clr_string_value(PyObject* obj, PyStringArg* arg) {
     if (PyUnicode_READY(obj) != 0) {
         PyErr_SetString(PyExc_TypeError, "unicode object is not ready");
         return 0;
@@ -36,8 +36,16 @@ inline int fn_conv_py_string_to_clr_string_value(PyObject* obj, PyStringArg* arg
     return 1;
 }
 
-// Python to managed.
-int fn_conv_py_string_to_clr_string(PyObject* obj, PyStringArg* arg);
+// Python to managed. The string converter is inline: after the ints, the most common argument.
+int fn_conv_refuse_string(PyObject* obj);   // "can't build String from '%s'"
+__attribute__((always_inline)) inline int fn_conv_py_string_to_clr_string(PyObject* obj, PyStringArg* arg) {
+    if (obj == Py_None) {
+        arg->length = -1;
+        return 1;
+    }
+    if (!PyUnicode_Check(obj)) return fn_conv_refuse_string(obj);
+    return fn_conv_py_string_to_clr_string_value(obj, arg);
+}
 int fn_conv_py_string_to_clr_char(PyObject* obj, uint16_t* value);
 int fn_read_py_string(PyObject* obj, PyStringArg* arg);
 

@@ -60,6 +60,26 @@ class IntegerTest(unittest.TestCase):
                 with self.assertRaisesRegex(OverflowError, big):
                     conv(hi + 1)
 
+    def test_interpreter_texts_beyond_64_bits_and_negative_for_unsigned(self):
+        # Narrow targets read with the long conversions, the 64-bit ones with long long.
+        long_ = "Python int too large to convert to C long"
+        ulong = "Python int too large to convert to C unsigned long"
+        negative = "can't convert negative value to unsigned int"
+        cases = [(ct.to_int8, long_, long_, None), (ct.to_int16, long_, long_, None),
+                 (ct.to_int32, long_, long_, None),
+                 (ct.to_uint8, ulong, None, negative), (ct.to_uint16, ulong, None, negative),
+                 (ct.to_uint32, ulong, None, negative),
+                 (ct.to_int64, "int too big to convert", "int too big to convert", None),
+                 (ct.to_uint64, "int too big to convert", None, "can't convert negative int to unsigned")]
+        for conv, big, small, neg in cases:
+            for value, text in ((2 ** 64, big), (-2 ** 64, small or neg), (-1, neg)):
+                if text is None:
+                    continue
+                with self.subTest(conv=conv.__name__, value=value):
+                    with self.assertRaises(OverflowError) as cm:
+                        conv(value)
+                    self.assertEqual(str(cm.exception), text)
+
     def test_bool_and_others_refused(self):
         for conv, name, _, _ in INTS:
             for value in (True, "1", None, [1]):

@@ -41,17 +41,12 @@ class StringTest(unittest.TestCase):
         self.assertEqual(ct.string_from_utf16("a\u20ac\U0001F600".encode("utf-16-le")), "a\u20ac\U0001F600")
         self.assertEqual(ct.string_from_utf16("\ufeffx".encode("utf-16-le")), "\ufeffx")
         self.assertEqual(ct.string_from_utf16(b""), "")
-        with self.assertRaises(LookupError):
-            ct.string_from_utf16(b"\x00\xd8")
-        self.assertIsNone(ct.string_from_utf16_unraisable(b"\x00\xd8"))
-        if hasattr(sys, "unraisablehook"):
-            seen, saved = [], sys.unraisablehook
-            sys.unraisablehook = lambda u: seen.append((type(u.exc_value), u.object))   # no frames kept
-            try:
-                ct.string_from_utf16_unraisable(b"\x00\xd8")
-            finally:
-                sys.unraisablehook = saved
-            self.assertEqual(seen, [(LookupError, "FormatCallbackException")])
+        # Lone surrogates (and reversed pairs) are kept as they are; a pair in order is one character.
+        for text in ("\ud800", "a\udfffb", "\udc00\ud800"):
+            units = b"".join(ord(c).to_bytes(2, "little") for c in text)
+            self.assertEqual(ct.string_from_utf16(units), text)
+            self.assertEqual(ct.string_from_utf16_unraisable(units), text)
+        self.assertEqual(ct.string_from_utf16(b"\x3d\xd8\x00\xde"), "\U0001F600")
         self.assertEqual(ct.u16_buffer("Vextra.\u20ac".encode("utf-16-le")), "Vextra.\u20ac".encode("utf-16-le"))
 
 
@@ -67,8 +62,8 @@ class CharTest(unittest.TestCase):
             ct.to_char("\ud800")
         with self.assertRaisesRegex(TypeError, "^can't build Char from 'int'$"):
             ct.to_char(65)
-        with self.assertRaises(LookupError):
-            ct.char_to_str(0xD800)
+        for unit in (0xD800, 0xDFFF):
+            self.assertEqual(ct.char_to_str(unit), (chr(unit), chr(unit)))
 
 
 class GuidTest(unittest.TestCase):

@@ -53,14 +53,13 @@ class ErrorBridgeTest(Baseline):
             self.assertEqual(len(unraisable.seen), 1)
             self.assertIsInstance(unraisable.seen[0][0], ImportError)
 
-    def test_failing_string_builder(self):
-        # A managed text the str builder cannot decode: the exception callback shows it as
-        # unknown, and a string result fails with the builder's own error.
-        with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.X\): <unknown>$") as cm:
-            rt.raise_managed("System.X", "\ud800")
+    def test_lone_surrogates_cross_in_exception_texts_and_results(self):
+        # Managed strings are UTF-16 and may hold a lone surrogate: it reads back as stored.
+        with self.assertRaises(RuntimeError) as cm:
+            rt.raise_managed("System.X", "a\ud800")
+        self.assertEqual(cm.exception.args[0], "Proxy error(System.X): a\ud800")
         self.assertIsNone(cm.exception.__context__)
-        with self.assertRaises(LookupError):
-            rt.echo("string", "a\ud800")
+        self.assertEqual(rt.echo("string", "a\ud800"), "a\ud800")
 
     def test_full_text_is_what_managed_code_reads(self):
         def fails():
