@@ -163,8 +163,25 @@ PyObject* vx_run_group(int n, Try try_form) {
 
 }  // namespace
 
+// The group's bookkeeping, once the first form did not fit; it receives that form's misfit (a
+// retry runs the form itself).
+static __attribute__((noinline)) PyObject* vx_group_rest(const vx_form* forms, int n, PyObject* self, VX_METHOD_PARAMS,
+                                                         PyObject* first) {
+    return vx_run_group(n, [&](int i, PyObject** nofit) {
+        if (i == 0 && first) {
+            *nofit = first;
+            first = nullptr;
+            return static_cast<PyObject*>(nullptr);
+        }
+        return forms[i](self, VX_FORWARD, nofit);
+    });
+}
+
+// Most calls fit the first form: it is tried before the group's bookkeeping.
 PyObject* vx_group(const vx_form* forms, int n, PyObject* self, VX_METHOD_PARAMS) {
-    return vx_run_group(n, [&](int i, PyObject** nofit) { return forms[i](self, VX_FORWARD, nofit); });
+    PyObject* first = nullptr;
+    PyObject* r = forms[0](self, VX_FORWARD, &first);
+    return first ? vx_group_rest(forms, n, self, VX_FORWARD, first) : r;
 }
 
 PyObject* vx_init_group(const vx_init_form* forms, int n, PyObject* self, PyObject* args, PyObject* kw) {

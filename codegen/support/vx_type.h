@@ -26,19 +26,10 @@
 
 typedef ValidityCheck vx_report;
 
-// Methods take the interpreter's cached keyword parser (format and keywords read once) and,
-// where that changes nothing a caller can see, its vector calling convention (no tuple per call).
-// 3.9 checks keyword names itself for vector calls, with a text of its own for a name that is no
-// str; methods there keep the tuple convention so that every message stays the parser's.
+// Methods take the interpreter's cached keyword parser (format and keywords read once) and its
+// vector calling convention (no tuple per call). On 3.9 the interpreter itself refuses a keyword
+// name that is no str, with its own text ("keywords must be strings"), before the method runs.
 // 3.6 passes keyword names to plain METH_FASTCALL.
-#if PY_VERSION_HEX >= 0x03090000
-typedef PyObject* vx_args_t;
-#define VX_METHOD_PARAMS PyObject *args, PyObject *kwnames
-#define VX_FORWARD args, kwnames
-#define VX_PARSE(...) _PyArg_ParseTupleAndKeywordsFast(args, kwnames, __VA_ARGS__)
-#define VX_GIVEN (PyTuple_GET_SIZE(args) + (kwnames ? PyDict_Size(kwnames) : 0))
-#define VX_FASTCALL_KW (METH_VARARGS | METH_KEYWORDS)
-#else
 #if PY_VERSION_HEX >= 0x03070000
 typedef PyObject* const* vx_args_t;
 #define VX_FASTCALL_KW (METH_FASTCALL | METH_KEYWORDS)
@@ -51,7 +42,6 @@ typedef PyObject** vx_args_t;
 #define VX_METHOD_PARAMS vx_args_t args, Py_ssize_t nargs, PyObject *kwnames
 #define VX_FORWARD args, nargs, kwnames
 #define VX_GIVEN (nargs + (kwnames ? PyTuple_GET_SIZE(kwnames) : 0))
-#endif
 // A call that names each parameter exactly once (by position, or by its interned keyword) is
 // converted directly, in parameter order, with the same converters: what the parser would do,
 // without reading its format. Anything else goes to the parser, which then judges the whole
@@ -68,8 +58,7 @@ inline bool vx_direct_tuple(const _PyArg_Parser* p, PyObject* args, PyObject* kw
             return false;
     return true;
 }
-#if PY_VERSION_HEX < 0x03090000
-inline bool vx_direct_stack(const _PyArg_Parser* p, vx_args_t args, Py_ssize_t nargs, PyObject* kwnames,
+__attribute__((always_inline)) inline bool vx_direct_stack(const _PyArg_Parser* p, vx_args_t args, Py_ssize_t nargs, PyObject* kwnames,
                             int n, PyObject** v) {
     Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
     if (nargs + nkw != n || (nkw && !p->kwtuple))
@@ -88,9 +77,6 @@ inline bool vx_direct_stack(const _PyArg_Parser* p, vx_args_t args, Py_ssize_t n
     return true;
 }
 #define VX_DIRECT(p, n, v) vx_direct_stack(p, args, nargs, kwnames, n, v)
-#else
-#define VX_DIRECT(p, n, v) vx_direct_tuple(p, args, kwnames, n, v)
-#endif
 #define VX_INIT_DIRECT(p, n, v) vx_direct_tuple(p, args, kw, n, v)
 
 // Constructors: tp_init always receives a tuple and a dictionary.
@@ -118,7 +104,7 @@ PyObject* vx_nofit(PyObject** nofit);
 extern char vx_skipped_mark, vx_retry_mark;
 #define vx_skipped (reinterpret_cast<PyObject*>(&vx_skipped_mark))
 #define vx_retry (reinterpret_cast<PyObject*>(&vx_retry_mark))
-inline bool vx_skip(PyObject** nofit, Py_ssize_t given, Py_ssize_t most) {
+__attribute__((always_inline)) inline bool vx_skip(PyObject** nofit, Py_ssize_t given, Py_ssize_t most) {
     if (!nofit || given <= most || *nofit == vx_retry)
         return false;
     *nofit = vx_skipped;

@@ -1,5 +1,7 @@
-"""The wrappers parse with the interpreter's cached keyword parser (and, where it changes nothing,
-its vector calling convention): every argument message must still be the classic parser's."""
+"""The wrappers parse with the interpreter's cached keyword parser and its vector calling
+convention: every argument message must still be the classic parser's, except the interpreter's
+own for a keyword name that is no str on 3.9."""
+import sys
 import unittest
 
 import vextra.diagram as vd
@@ -14,6 +16,10 @@ SHAPES = [
     (1, {"x": 1, "y": 2}),
     (0, {1: 2}),
 ]
+
+
+# 3.9 checks the keyword names of a vector call itself, with its own text.
+NON_STR_KEYWORD_REFUSED = sys.version_info >= (3, 9)
 
 
 def message(call, args, kwargs, form=None):
@@ -52,6 +58,11 @@ class ParserMessages(unittest.TestCase):
                 args = values[:count]
                 expected = reference(keywords, args, kwargs)
                 if expected is None:
+                    continue
+                if NON_STR_KEYWORD_REFUSED and any(not isinstance(k, str) for k in kwargs) \
+                        and not isinstance(call, type):
+                    # the interpreter refuses the call before the method runs
+                    self.assertEqual(message(call, args, kwargs), "keywords must be strings")
                     continue
                 got = message(call, args, kwargs, form)
                 if got is None and form is not None:
