@@ -6,6 +6,8 @@ import unittest
 
 from support import COLLECTION, DIAGRAM, run_child
 
+CONNECTIONS = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_DataConn_FBC60F2A"
+
 PROBE = r"""
 import json, vextra.diagram as vd
 out = {}
@@ -38,12 +40,21 @@ def probe(withhold):
 class Gate(unittest.TestCase):
     def test_a_withheld_member_of_the_type(self):
         r = probe(DIAGRAM + "::call_002_Save")
-        for name in ("diagram", "connections", "export"):
+        for name in ("diagram", "export"):
             text, cause = r[name]
             self.assertIn("call_002_Save", text)
             self.assertIn(DIAGRAM, text)
             self.assertIsNone(cause)
         self.assertEqual((r["connection"], r["product"]), ("ok", "ok"))
+
+    def test_a_withheld_member_of_a_result_type(self):
+        # The document works; the collection it hands out is refused by the collection's own gate.
+        r = probe(CONNECTIONS + "::call_000_GetDataConnection")
+        text, cause = r["connections"]
+        self.assertIn("call_000_GetDataConnection", text)
+        self.assertIn(CONNECTIONS, text)
+        self.assertIsNone(cause)
+        self.assertEqual((r["diagram"], r["connection"], r["export"], r["product"]), ("ok",) * 4)
 
     def test_a_withheld_base_refuses_the_derived_types(self):
         r = probe(COLLECTION)

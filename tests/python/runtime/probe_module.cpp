@@ -52,6 +52,12 @@ PyObject* wrapper_richcompare(PyObject* a, PyObject* b, int op) {
     return wrapClrObject_tp_richcompare(handle_of(a), handle_of(b), op);
 }
 
+PyObject* struct_richcompare(PyObject* a, PyObject* b, int op) {
+    int32_t kind = 0;
+    if (!fn_is_this_module_clr_instance(b, &kind)) Py_RETURN_NOTIMPLEMENTED;
+    return wrapClrStruct_tp_richcompare(handle_of(a), handle_of(b), op);
+}
+
 PyObject* broken_new(PyTypeObject*, PyObject*, PyObject*) {
     PyErr_SetString(PyExc_TypeError, "Broken cannot be used");
     return nullptr;
@@ -65,7 +71,7 @@ PyTypeObject make_wrapper(const char* name, bool is_struct = false, Py_ssize_t s
     t.tp_dealloc = is_struct ? wrapClrStruct_tp_dealloc : wrapClrObject_tp_dealloc;
     t.tp_hash = is_struct ? wrapClrStruct_hash : wrapClrObject_hash;
     t.tp_repr = is_struct ? wrapClrStruct_str : wrapClrObject_str;
-    t.tp_richcompare = wrapper_richcompare;
+    t.tp_richcompare = is_struct ? struct_richcompare : wrapper_richcompare;
     t.tp_init = wrapClrObject_tp_init_fault;
     t.tp_new = PyType_GenericNew;
     return t;

@@ -33,6 +33,18 @@ class WrapperSlotsTest(Baseline):
         rt.set_hash(a, 77)
         self.assertEqual(hash(a), 77)
 
+    def test_struct_slots_call_the_struct_services(self):
+        # The stand-in answers the struct forms by value: text in braces, hash of the type,
+        # equality of type and text; the object forms by reference.
+        p, q = (rt.new_object("Vextra.Diagram.Point", rt.Point) for _ in range(2))
+        a, b = (rt.new_object("Vextra.Diagram.Shape", rt.Shape) for _ in range(2))
+        self.assertEqual((repr(p), repr(a)), ("{Vextra.Diagram.Point}", "Vextra.Diagram.Shape"))
+        self.assertEqual(hash(p), hash(q))
+        self.assertNotEqual(hash(a), hash(b))
+        self.assertEqual((p == q, p != q, a == b), (True, False, False))
+        rt.set_text(q, "moved")
+        self.assertEqual((repr(q), p == q, p != q), ("{moved}", False, True))
+
     def test_text_form(self):
         a = rt.new_object("Vextra.Diagram.Shape", rt.Shape)
         self.assertEqual(repr(a), "Vextra.Diagram.Shape")

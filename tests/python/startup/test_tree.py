@@ -1,5 +1,6 @@
 """A successful import: the module tree and the version attributes."""
 import importlib
+import operator
 import sys
 import unittest
 
@@ -69,9 +70,14 @@ class VersionAttributesTest(unittest.TestCase):
                 self.assertEqual(version.view, text)
 
     def test_version_objects_compare_by_their_numbers(self):
-        self.assertEqual(vd.VERSION, vd.VERSION)
-        self.assertGreater(vd.VERSION, vd._BACKWARD_COMPATIBILITY_THRESHOLD)
-        self.assertNotEqual(vd.VERSION, vd._BACKWARD_COMPATIBILITY_THRESHOLD)
+        v, t = vd.VERSION, vd._BACKWARD_COMPATIBILITY_THRESHOLD
+        self.assertEqual((v.major, v.minor, v.patch, v.sub), (23, 5, 0, 0))   # the expected version
+        # every operator gives its own answer, in both directions
+        ops = [operator.eq, operator.ne, operator.lt, operator.le, operator.gt, operator.ge]
+        self.assertEqual([op(v, v) for op in ops], [True, False, False, True, False, True])
+        self.assertEqual([op(v, t) for op in ops], [False, True, False, False, True, True])
+        self.assertEqual([op(t, v) for op in ops], [False, True, True, True, False, False])
+        self.assertIs(v.__eq__((23, 5, 0, 0)), NotImplemented)
 
     def test_version_type_is_the_runtime_one(self):
         self.assertEqual(vd._ModuleVersionType.__module__ + "." + vd._ModuleVersionType.__name__,
