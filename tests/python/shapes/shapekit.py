@@ -12,6 +12,7 @@ SHAPE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Shape_242040B0"
 SHAPES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_ShapeCol_AA2CEC7C"
 XFORM = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_XForm_4D66DE85"
 TIMELINE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_TimeLine_0EE4CC0F"
+COORDINATES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Coordina_477219F3"
 
 _lib.vextra_standin_local_start.argtypes = [ctypes.c_int32, ctypes.c_int64]
 
