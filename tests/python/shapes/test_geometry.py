@@ -1,5 +1,6 @@
 """Geometry sections, the coordinate collection and the fifteen row kinds through the stand-in:
 the sixteen forms of add and remove, the typed views, the row classes and their cells."""
+import io
 import json
 import unittest
 
@@ -155,6 +156,32 @@ class Rows(DocTestCase):
         as_coordinate = coordinates()
         as_coordinate.add(move)
         self.assertTrue(as_coordinate[0] == move)
+
+
+class SavedGeometry(DocTestCase):
+    def test_cells_come_back_after_a_save_and_load(self):
+        d = vd.Diagram()
+        page = vd.Page()
+        d.pages.add(page)
+        shape = vd.Shape()
+        page.shapes.add(shape)
+        section = vd.Geom()
+        shape.geoms.add(section)
+        rows = section.coordinate_col
+        move, spline, nurbs = vd.MoveTo(), vd.SplineStart(), vd.NURBSTo()
+        for row in (move, spline, nurbs):
+            rows.add(row)
+        move.x = vd.DoubleValue(1.5, 0)
+        spline.d = vd.IntValue(7, 0)
+        nurbs.e = vd.StrValue("NURBS(1, 3)")
+        stream = io.BytesIO()
+        d.save(stream, 0)
+        stream.seek(0)
+        again = vd.Diagram(stream).pages[0].shapes[0].geoms[0].coordinate_col
+        self.assertEqual([type(r).__name__ for r in again], ["MoveTo", "SplineStart", "NURBSTo"])
+        self.assertEqual(again.move_to_col[0].x.value, 1.5)
+        self.assertEqual(again.spline_start_col[0].d.value, 7)
+        self.assertEqual(again.nurbs_to_col[0].e.value, "NURBS(1, 3)")
 
 
 class Binding(unittest.TestCase):
