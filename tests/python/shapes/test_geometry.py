@@ -1,13 +1,12 @@
 """Geometry sections, the coordinate collection and the fifteen row kinds through the stand-in:
 the sixteen forms of add and remove, the typed views, the row classes and their cells."""
 import io
-import json
 import unittest
 
 import vextra.diagram as vd
 
 from shapekit import COORDINATES
-from support import DocTestCase, calls, clear_log, run_child
+from support import DocTestCase, calls, clear_log, probe_withheld
 
 ROWS = [("MoveTo", "x y"), ("LineTo", "x y"), ("ArcTo", "x y a"), ("InfiniteLine", "x y a b"),
         ("Ellipse", "x y a b c d"), ("EllipticalArcTo", "x y a b c d"), ("SplineStart", "x y a b c d"),
@@ -185,22 +184,9 @@ class SavedGeometry(DocTestCase):
 
 
 class Binding(unittest.TestCase):
-    PROBE = r"""
-import json, vextra.diagram as vd
-out = {}
-for name, fn in (("move", vd.MoveTo), ("geom", vd.Geom)):
-    try:
-        fn()
-        out[name] = "ok"
-    except TypeError as e:
-        out[name] = [str(e), str(e.__cause__) if e.__cause__ else None]
-print(json.dumps(out))
-"""
-
     def test_a_withheld_base_member_refuses_every_row(self):
-        code, out = run_child(self.PROBE, {"VEXTRA_STANDIN_WITHHOLD": "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Coordina_1966A762::set_IX"})
-        self.assertEqual(code, 0, out)
-        r = json.loads(out.strip().splitlines()[-1])
+        r = probe_withheld("WrpNs_Vextra.WrpNs_Diagram.WrpCs_Coordina_1966A762::set_IX",
+                           "attempt('move', vd.MoveTo)\nattempt('geom', vd.Geom)")
         text, cause = r["move"]
         self.assertEqual(text, "one or more refereced type is not initialized")
         self.assertIn("'set_IX' not found", cause)
