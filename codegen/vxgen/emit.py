@@ -14,6 +14,21 @@ ADAPTER_REPORTS = {"list": "wrpPye_is_not_valid_ilist",
                    "iterable": "wrpPye_is_not_valid_iterable",
                    "disposable": "wrpPye_is_not_valid_idisposable"}
 REGISTRATION = "vx_registration.cpp"
+# The collection-base adapter's list methods and `length`, which a type derived from it lists in
+# its own tables ahead of its own members (the same runtime functions as the adapter's).
+COLBASE_METHODS = [("append", "wrpPye_bltp_ilist_append", "METH_O"),
+                   ("insert", "wrpPye_bltp_ilist_insert", "METH_VARARGS"),
+                   ("extend", "wrpPye_bltp_ilist_extend", "METH_O"),
+                   ("remove", "wrpPye_bltp_ilist_remove", "METH_O"),
+                   ("pop", "wrpPye_bltp_ilist_pop", "METH_VARARGS"),
+                   ("clear", "wrpPye_bltp_ilist_clear", "METH_NOARGS"),
+                   ("index", "wrpPye_bltp_ilist_index_by", "METH_VARARGS"),
+                   ("count", "wrpPye_bltp_ilist_count", "METH_O"),
+                   ("contains", "wrpPye_bltp_ilist_contains", "METH_O"),
+                   ("sort", "wrpPye_bltp_ilist_sort", "METH_VARARGS | METH_KEYWORDS"),
+                   ("reverse", "wrpPye_bltp_ilist_reverse", "METH_NOARGS"),
+                   ("copy", "wrpPye_bltp_ilist_copy", "METH_NOARGS")]
+COLBASE_LENGTH = ("length", "wrpPye_bltp_icol_length", "nullptr")
 # Methods take their arguments as a vector (the interpreter's fast calling convention); overload
 # forms and base attempts as well, with the slot for their misfit error.
 VX_METHOD = "PyObject* %s(PyObject* self, VX_METHOD_PARAMS)"
@@ -248,7 +263,7 @@ class TypeFile(object):
 
     def methods(self):
         d = self.d
-        rows = []
+        rows = list(COLBASE_METHODS) if d.base_name == "_ColBaseWrapper" else []
         if "disposable" in d.interfaces:
             rows.append(("__enter__", "wrpPye_bltp_idisposable_enter", "METH_NOARGS"))
             rows.append(("__exit__", "wrpPye_bltp_idisposable_exit", "METH_VARARGS"))
@@ -303,7 +318,7 @@ class TypeFile(object):
 
     def properties(self):
         d = self.d
-        rows = []
+        rows = [COLBASE_LENGTH] if d.base_name == "_ColBaseWrapper" else []
         for p in d.props:
             k = kind_of(p.type)
             if p.static:

@@ -233,5 +233,23 @@ class StandinDefaults(unittest.TestCase):
         self.assertRegex(src, r'c_4567ABCD, "call_000_Clone".*\n.*return clone_obj\(')
 
 
+
+class CollectionBaseRows(unittest.TestCase):
+    def test_the_adapters_list_methods_and_length_lead_the_types_own_tables(self):
+        import re
+        from vxgen import emit
+        api = read("""\
+        class VbaModuleCollection : _ColBaseWrapper hash 91DDD99F binding WrpCs_VbaModul_7198777E
+            list
+            collection
+            iterable
+            int32 Add(type: int32, name: str)
+        """)
+        self.assertEqual(api.errors, [])
+        text = emit.TypeFile(decl(api, "VbaModuleCollection")).text()
+        methods = re.findall(r'\{"(\w+)", reinterpret_cast', text)
+        self.assertEqual(methods, [m[0] for m in emit.COLBASE_METHODS] + ["add"])
+        self.assertIn('{const_cast<char*>("length"), wrpPye_bltp_icol_length, nullptr', text)
+
 if __name__ == "__main__":
     unittest.main()

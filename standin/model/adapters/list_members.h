@@ -85,7 +85,7 @@ struct ListMembers {
         if (!enter(Cls, member)) return -1;
         auto c = get(h);
         Value v;
-        if (!c || !Codec::read(arg, c->kind, v)) return -1;
+        if (!c || !Codec::read(arg, c->kind, v) || !holds(*c, v)) return -1;
         if (!in_range(*c, i)) return 2;
         c->items[i] = v;
         c->changed();
@@ -104,7 +104,7 @@ struct ListMembers {
         if (!enter(Cls, "Add")) return;
         auto c = get(h);
         Value v;
-        if (!c || !resizable(*c) || !Codec::read(arg, c->kind, v)) return;
+        if (!c || !resizable(*c) || !Codec::read(arg, c->kind, v) || !holds(*c, v)) return;
         c->items.push_back(v);
         c->changed();
     }
@@ -114,7 +114,7 @@ struct ListMembers {
         if (!enter(Cls, "Insert")) return;
         auto c = get(h);
         Value v;
-        if (!c || !resizable(*c) || !Codec::read(arg, c->kind, v)) return;
+        if (!c || !resizable(*c) || !Codec::read(arg, c->kind, v) || !holds(*c, v)) return;
         c->items.insert(c->items.begin() + Range::clamp_position(i, c->items.size()), v);
         c->changed();
     }
@@ -184,6 +184,7 @@ struct ListMembers {
         auto c = get(h);
         std::vector<Value> items;
         if (!c || !resizable(*c) || declines("SqInplaceConcat") || !source_items(other, items)) return 0;
+        if (!holds_all(*c, items)) return -1;
         c->items.insert(c->items.end(), items.begin(), items.end());
         c->changed();
         return 1;
@@ -210,6 +211,7 @@ struct ListMembers {
         // Elements of another type are left to the module's element-wise fallback.
         for (const Value& v : items)
             if (!Codec::fits(v)) return 0;
+        if (!holds_all(*c, items)) return -1;
         for (int64_t k = 0; k < count; ++k)
             if (!in_range(*c, start + k * step)) return out_of_range(), 0;
         for (int64_t k = 0; k < count; ++k) c->items[start + k * step] = items[k];

@@ -38,7 +38,14 @@ RtType kTypes[] = {
     make_type("System.IO.MemoryStream"),
     make_type("Vextra.BindKit.Interop.PyFileStream"),
     make_type("Vextra.Diagram.FontSourceBase"),
+    make_type("System.Collections.Generic.List`1"),
 };
+
+// Element types of the typed list classes, by list type.
+std::map<const RtType*, const RtType*>& typed_lists() {
+    static auto* lists = new std::map<const RtType*, const RtType*>();
+    return *lists;
+}
 
 struct Log {
     std::set<std::string> declining;
@@ -88,14 +95,44 @@ bool kind_of(const model::Object& obj, Kind& kind) {
             kind = static_cast<Kind>(i);
             return true;
         }
+    if (typed_lists().count(obj.type) == 0) return false;
+    kind = Kind::TypedList;
+    return true;
+}
+
+void register_typed_list(const RtType* list_type, const RtType* element_type) {
+    typed_lists()[list_type] = element_type;
+}
+
+std::shared_ptr<Collection> new_typed_list(const RtType* list_type) {
+    auto c = std::make_shared<Collection>(Kind::TypedList);
+    c->type = list_type;
+    return c;
+}
+
+bool holds(const Collection& c, const Value& v) {
+    if (c.kind != Kind::TypedList) return true;
+    auto it = typed_lists().find(c.type);
+    const RtType* element = it != typed_lists().end() ? it->second : nullptr;
+    if (v.kind == Value::Null || (v.kind == Value::Object && is_assignable(v.obj->type, element))) return true;
+    raise_managed(kArgument, "The value is not of type '" + (element ? element->full_name : std::string("?")) +
+                                 "' and cannot be used in this generic collection. (Parameter 'value')");
     return false;
+}
+
+bool holds_all(const Collection& c, const std::vector<Value>& values) {
+    for (const Value& v : values)
+        if (!holds(c, v)) return false;
+    return true;
 }
 
 bool is_array(Kind k) {
     return k == Kind::Array || k == Kind::StringArray || k == Kind::FontSourceArray || k == Kind::Int64Array ||
            k == Kind::DoubleArray;
 }
-bool is_list(Kind k) { return k == Kind::List || k == Kind::ArrayList || k == Kind::CollectionBase || is_array(k); }
+bool is_list(Kind k) {
+    return k == Kind::List || k == Kind::ArrayList || k == Kind::CollectionBase || k == Kind::TypedList || is_array(k);
+}
 bool is_collection(Kind k) { return is_list(k) || k == Kind::ReadOnlyCollectionBase || k == Kind::Queue; }
 bool is_enumerable(Kind k) { return is_collection(k) || k == Kind::Sequence; }
 bool is_disposable(Kind k) {

@@ -62,7 +62,7 @@ bool compare(const Value& a, const Value& b, int& result);
 // What a collection object is; decides which adapter classes accept it.
 enum class Kind { List, ArrayList, Array, CollectionBase, ReadOnlyCollectionBase, Queue, Sequence,
                   StringArray, FontSourceArray, Int64Array, DoubleArray, Enumerator, Resource,
-                  MemoryStream, PyStream, FontSource };
+                  MemoryStream, PyStream, FontSource, TypedList };
 
 const RtType* type_of(Kind kind);
 // The kind of a stand-in object made here; false for objects of other parts of the model.
@@ -89,6 +89,15 @@ struct Collection : model::Object {
     bool fixed_size() const { return is_array(kind); }
     void changed() { ++version; }
 };
+
+// Typed lists (a managed List of one element class): each list class has its own run-time type
+// and element type; the list adapters serve them as lists.
+void register_typed_list(const RtType* list_type, const RtType* element_type);
+std::shared_ptr<Collection> new_typed_list(const RtType* list_type);
+// True when the list may hold the value: anything in an untyped list, an object of the element
+// type (or null) in a typed one; otherwise false with a managed ArgumentException.
+bool holds(const Collection& c, const Value& v);
+bool holds_all(const Collection& c, const std::vector<Value>& values);
 
 struct Enumerator : model::Object {
     explicit Enumerator(std::shared_ptr<Collection> c)
@@ -124,6 +133,7 @@ void log_args(const char* type, const char* member, std::initializer_list<int64_
 bool declines(const char* member);
 
 // The managed side's exception texts of the members below.
+constexpr const char* kArgument = "System.ArgumentException";
 constexpr const char* kArgumentOutOfRange = "System.ArgumentOutOfRangeException";
 constexpr const char* kInvalidOperation = "System.InvalidOperationException";
 constexpr const char* kNotSupported = "System.NotSupportedException";

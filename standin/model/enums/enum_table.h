@@ -24,6 +24,9 @@ struct Table {
 // exception when a test made the member throw. Every getter's guard at the boundary.
 int32_t read(int index) noexcept;
 
+// The value a member's getter answers, without logging a read (0 for a member the table lacks).
+int32_t value_of_member(const char* type, const char* member);
+
 template <int Index>
 int32_t getter() {
     return read(Index);

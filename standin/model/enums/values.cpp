@@ -57,6 +57,11 @@ Table::Table(const Member* rows, int count) {
         s.values[alias] = s.values[of];
 }
 
+int32_t value_of_member(const char* type, const char* member) {
+    int i = find(type, member);
+    return i < 0 ? 0 : state().values[i];
+}
+
 int32_t read(int index) noexcept {
     try {
         const Member& row = state().rows[index];
