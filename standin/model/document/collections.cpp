@@ -28,24 +28,10 @@ uint8_t is_exist(void* self, int32_t index) {
     return v && index >= 0 && static_cast<size_t>(index) < v->size();
 }
 
-// The item whose ID is `id`, or null.
-void* item_by_id(const Acc& a, void* self, int64_t id) {
-    auto* v = items(a, self);
-    if (!v) return nullptr;
-    for (const Value& item : *v)
-        if (item.kind == Value::Ref) {
-            auto& props = state_of(*item.ref).props;
-            auto p = props.find("ID");
-            if (p != props.end() && p->second.kind == Value::Int && p->second.i == id)
-                return handle_to(item.ref);
-        }
-    return nullptr;
-}
-
 const Acc kGetConnection = {&c_FB4C59F5, "call_000_GetDataConnection", nullptr, false};
-void* get_data_connection(void* self, uint32_t id) { return item_by_id(kGetConnection, self, id); }
+void* get_data_connection(void* self, uint32_t id) { return item_by_number(kGetConnection, self, "ID", id); }
 const Acc kGetFont = {&c_CEED5C7C, "call_000_GetFont", nullptr, false};
-void* get_font(void* self, int32_t id) { return item_by_id(kGetFont, self, id); }
+void* get_font(void* self, int32_t id) { return item_by_number(kGetFont, self, "ID", id); }
 
 VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "get_Count", count);
 VEXTRA_STANDIN_MEMBER(c_E5226ADC.binding_class, "call_000_Clear", clear);

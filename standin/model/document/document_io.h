@@ -39,9 +39,8 @@ struct PageVerdict {
 };
 bool page_verdict(Object& options, int64_t page, int64_t count, PageVerdict& verdict);
 // Test routes: a new object of an interface type keeping the Python stream `sink` (None:
-// none), and an object handed to Python as the class registered for its run-time type.
+// none), to hand out with handed_out.
 std::shared_ptr<Object> recording_object(const Cls& cls, PyObject* sink);
-PyObject* handed_out(const std::shared_ptr<Object>& obj);
 // A load with these options may go on (no interruption requested, a load format that fits);
 // false with a managed exception. Null options load as the defaults do.
 bool load_allowed(void* options);

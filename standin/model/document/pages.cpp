@@ -19,30 +19,15 @@ const Cls& kShapes = c_AA420B63;
 
 // ---- look-ups ---------------------------------------------------------------------------------
 
-bool same_int(const Value& v, int64_t want) { return v.kind == Value::Int && v.i == want; }
-
-// The first item of a collection whose property `prop` satisfies `match`, as a new handle.
-template <typename Match>
-void* find_item(const Acc& a, void* self, const char* prop, Match match) {
-    auto obj = target_of(a, self);
-    if (!obj) return nullptr;
-    for (const Value& item : state_of(*obj).items)
-        if (item.kind == Value::Ref && match(slot(*item.ref, prop))) return handle_to(item.ref);
-    return nullptr;
-}
-
 void* by_id(const Acc& a, void* self, int32_t id) {
     Args(a).num(id);
-    return find_item(a, self, "ID", [id](const Value& v) { return same_int(v, id); });
+    return item_by_number(a, self, "ID", id);
 }
 
 // A null name matches nothing.
 void* by_name(const Acc& a, void* self, const StringArg* name) {
     Args(a).text(name);
-    Value want = text_value(name);
-    return find_item(a, self, "Name", [&](const Value& v) {
-        return want.kind == Value::Text && v.kind == Value::Text && v.text == want.text;
-    });
+    return item_by_text(a, self, "Name", name);
 }
 
 #define VEXTRA_ACC(cls, name) static const Acc a = {&cls, name, nullptr, false}

@@ -123,5 +123,5 @@ STANDIN_EXPORT PyObject* vextra_standin_new_page_saving_callback(PyObject* sink,
     auto obj = document::recording_object(kCallback, sink);
     put_num<int64_t>(*obj, "SkipPage", skip_page);
     put_num<int64_t>(*obj, "StopAfter", stop_after);
-    return document::handed_out(obj);
+    return handed_out(obj);
 }

@@ -298,10 +298,6 @@ std::shared_ptr<Object> document::recording_object(const Cls& cls, PyObject* sin
     return obj;
 }
 
-PyObject* document::handed_out(const std::shared_ptr<Object>& obj) {
-    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), obj->type->key);
-}
-
 bool document::saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out) {
     // Held here for the whole save: writing to a Python stream may drop the last wrapper.
     auto opts = object_of_handle(options);
@@ -324,10 +320,10 @@ using namespace standin::model;
 // own) and writes "init <path>" and "close <path>" lines into the resource's stream; as an
 // IStreamProvider. Call through ctypes.PyDLL.
 STANDIN_EXPORT PyObject* vextra_standin_new_stream_provider(PyObject* sink) {
-    return document::handed_out(document::recording_object(kProvider, sink));
+    return handed_out(document::recording_object(kProvider, sink));
 }
 // A warning callback that writes "warning <type> <description>" lines into the Python stream
 // `sink`; as an IWarningCallback.
 STANDIN_EXPORT PyObject* vextra_standin_new_warning_callback(PyObject* sink) {
-    return document::handed_out(document::recording_object(kWarningCallback, sink));
+    return handed_out(document::recording_object(kWarningCallback, sink));
 }

@@ -75,9 +75,12 @@ const std::vector<Value>* document_items(const Object& obj) {
     return obj.state ? &static_cast<const State*>(obj.state.get())->items : &none;
 }
 
+PyObject* handed_out(const std::shared_ptr<Object>& obj) {
+    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), obj->type->key);
+}
+
 PyObject* py_item(const Value& v) {
-    if (v.kind == Value::Ref)
-        return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(v.ref), v.ref->type->key);
+    if (v.kind == Value::Ref) return handed_out(v.ref);
     if (v.kind == Value::Real) return entry<PyObject* (*)(double)>(kWriteTable, 6)(v.d);
     return new_py_none();
 }
@@ -361,7 +364,30 @@ std::vector<Value>* items_of(const Acc& a, void* self, int32_t index, int32_t& s
     return &items;
 }
 
+template <typename Match>
+void* first_item(const Acc& a, void* self, const char* prop, Match match) {
+    auto obj = target_of(a, self);
+    if (!obj) return nullptr;
+    for (const Value& item : state_of(*obj).items) {
+        if (item.kind != Value::Ref || !item.ref) continue;
+        const auto& props = state_of(*item.ref).props;
+        auto p = props.find(std::string_view(prop));
+        if (p != props.end() && match(p->second)) return handle_to(item.ref);
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+void* item_by_number(const Acc& a, void* self, const char* prop, int64_t number) {
+    return first_item(a, self, prop, [&](const Value& v) { return v.kind == Value::Int && v.i == number; });
+}
+
+void* item_by_text(const Acc& a, void* self, const char* prop, const StringArg* text) {
+    const bool null = text == nullptr || text->length < 0;
+    const std::u16string wanted = null ? std::u16string() : to_u16(*text);
+    return first_item(a, self, prop, [&](const Value& v) { return !null && v.kind == Value::Text && v.text == wanted; });
+}
 
 int32_t item_get(const Acc& a, void* self, int32_t index, void** out) {
     int32_t status;
@@ -715,6 +741,5 @@ STANDIN_EXPORT PyObject* vextra_standin_new_object(const char* full_name) {
                       std::string("Could not make an object of type '") + (full_name ? full_name : "") + "'.");
         return nullptr;
     }
-    auto obj = make_object(type);
-    return entry<PyObject* (*)(void*, int64_t)>(kWriteTable, 0)(new_handle(obj), type->key);
+    return handed_out(make_object(type));
 }

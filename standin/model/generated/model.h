@@ -98,6 +98,13 @@ std::shared_ptr<Object> object_of_handle(void* handle); // null handle: null, no
 // run-time type, a double as float, null as None).
 const std::vector<Value>* document_items(const Object& obj);
 PyObject* py_item(const Value& v);
+// An object handed to Python as the class registered for its run-time type (test routes too).
+PyObject* handed_out(const std::shared_ptr<Object>& obj);
+
+// Look-ups of a collection's rows: the first item whose property `prop` holds the number or the
+// text (a null text names nothing), as a new handle; null for none. Logs through target_of.
+void* item_by_number(const Acc& a, void* self, const char* prop, int64_t number);
+void* item_by_text(const Acc& a, void* self, const char* prop, const StringArg* text);
 
 // Conversions between the module's records and values.
 Value text_value(const StringArg* arg);

@@ -9,39 +9,19 @@ const Cls& kControls = c_F28F74AF;   // ControlCollection
 const Cls& kStops = c_13D3EB3C;      // GradientStopCollection
 const Cls& kStop = c_0DA4DF05;       // GradientStop
 
-// The first item whose property `prop` holds `wanted`, as a new handle; null for none.
-template <typename Match>
-void* find_item(const Acc& a, void* self, Match matches) {
-    auto obj = target_of(a, self);
-    if (!obj) return nullptr;
-    for (const Value& item : state_of(*obj).items)
-        if (item.kind == Value::Ref && item.ref && matches(slot(*item.ref, a.prop)))
-            return handle_to(item.ref);
-    return nullptr;
-}
-
-void* by_number(const Acc& a, void* self, int32_t wanted) {
-    return find_item(a, self, [&](const Value& v) { return v.kind == Value::Int && v.i == wanted; });
-}
-
 void* control_by_ix(void* self, int32_t ix) {
     static const Acc a = {&kControls, "call_000_GetControl", "IX", false};
-    return by_number(a, self, ix);
+    return item_by_number(a, self, a.prop, ix);
 }
 
 void* control_by_id(void* self, int32_t id) {
     static const Acc a = {&kControls, "call_000_GetControlFromId", "ID", false};
-    return by_number(a, self, id);
+    return item_by_number(a, self, a.prop, id);
 }
 
 void* control_by_name(void* self, const StringArg* name) {
     static const Acc a = {&kControls, "call_000_GetControlFromName", "Name", false};
-    if (name == nullptr || name->length < 0) {   // a null name names nothing
-        target_of(a, self);
-        return nullptr;
-    }
-    const std::u16string wanted = to_u16(*name);
-    return find_item(a, self, [&](const Value& v) { return v.kind == Value::Text && v.text == wanted; });
+    return item_by_text(a, self, a.prop, name);
 }
 
 // A cell argument as a stored value: the cell's object, or null.

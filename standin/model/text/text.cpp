@@ -94,31 +94,16 @@ VEXTRA_STANDIN_MEMBER(c_8EEB2F5A.binding_class, "call_000_SetWholeText", set_who
 
 // ---- look-ups: the first row whose property matches, or null -------------------------------
 
-void* find(const Acc& a, void* self, const char* prop, const Value* number, const StringArg* name) {
-    auto obj = target_of(a, self);
-    if (!obj) return nullptr;
-    if (name != nullptr && name->length < 0) return nullptr;   // a null name names no row
-    const std::u16string wanted = name ? to_u16(*name) : std::u16string();
-    for (const Value& item : state_of(*obj).items) {
-        if (item.kind != Value::Ref || !item.ref) continue;
-        const Value& v = slot(*item.ref, prop);
-        if (number ? (v.kind == Value::Int && v.i == number->i) : (v.kind == Value::Text && v.text == wanted))
-            return handle_to(item.ref);
-    }
-    return nullptr;
-}
-
 template <const Cls* C, const char* Member, const char* Prop>
 void* by_number(void* self, int32_t key) {
     static const Acc a = {C, Member, nullptr, false};
-    Value n = int_value(key);
-    return find(a, self, Prop, &n, nullptr);
+    return item_by_number(a, self, Prop, key);
 }
 
 template <const Cls* C, const char* Member, const char* Prop>
 void* by_name(void* self, const StringArg* key) {
     static const Acc a = {C, Member, nullptr, false};
-    return find(a, self, Prop, nullptr, key);
+    return item_by_text(a, self, Prop, key);
 }
 
 constexpr char kIX[] = "IX", kID[] = "ID", kName[] = "Name";
