@@ -6,10 +6,8 @@ import os
 import tempfile
 
 import vextra.diagram as vd
+from support import _pylib as _py
 
-_ASSEMBLY = os.path.join(os.path.dirname(vd.__file__), "assemblies", "WrpInterop.Vextra.Diagram",
-                         "WrpInterop.Vextra.Diagram.dll")
-_py = ctypes.PyDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
 for _name in ("vextra_standin_new_stream_provider", "vextra_standin_new_warning_callback"):
     getattr(_py, _name).restype = ctypes.py_object
     getattr(_py, _name).argtypes = [ctypes.py_object]
@@ -58,8 +56,6 @@ class TempFile(object):
 
 _py.vextra_standin_new_page_saving_callback.restype = ctypes.py_object
 _py.vextra_standin_new_page_saving_callback.argtypes = [ctypes.py_object, ctypes.c_int32, ctypes.c_int32]
-_py.vextra_standin_new_object.restype = ctypes.py_object
-_py.vextra_standin_new_object.argtypes = [ctypes.c_char_p]
 
 
 def page_saving_callback(sink=None, skip=-1, stop_after=-1):
@@ -67,7 +63,3 @@ def page_saving_callback(sink=None, skip=-1, stop_after=-1):
     output off for page `skip` and stopping after page `stop_after`."""
     return _py.vextra_standin_new_page_saving_callback(sink, skip, stop_after)
 
-
-def new_object(full_name):
-    """A managed object of a run-time type Python cannot construct, as its registered class."""
-    return _py.vextra_standin_new_object(full_name.encode())

@@ -22,6 +22,8 @@ _lib.vextra_standin_args_log_limit(1 << 16)   # off unless a test turns it on
 _pylib = ctypes.PyDLL(_ASSEMBLY, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
 _pylib.vextra_standin_new_object.restype = ctypes.py_object
 _pylib.vextra_standin_new_object.argtypes = [ctypes.c_char_p]
+_pylib.vextra_standin_new_collection.restype = ctypes.py_object
+_pylib.vextra_standin_new_collection.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32]
 
 # Managed classes of the interop assembly, for the call log and injected exceptions.
 DIAGRAM = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Diagram_E655054E"
@@ -39,16 +41,26 @@ def calls():
     return [_lib.vextra_standin_call_log_entry(i).decode() for i in range(_lib.vextra_standin_call_log_size())]
 
 
+def last_ctor():
+    """The binding name of the constructor entered last, or None."""
+    ctors = [c.split("::")[1] for c in calls() if "::ctor_" in c]
+    return ctors[-1] if ctors else None
+
+
 def clear_log():
     _lib.vextra_standin_clear_call_log()
     _lib.vextra_standin_clear_args_log()
 
 
+def args_log():
+    """The whole argument log, "Class::Member(a,b)" per call."""
+    return [_lib.vextra_standin_args_log_entry(i).decode() for i in range(_lib.vextra_standin_args_log_size())]
+
+
 def args(cls, member):
     """The logged arguments of each call of "Class::Member", "(a,b)"."""
-    entries = [_lib.vextra_standin_args_log_entry(i).decode() for i in range(_lib.vextra_standin_args_log_size())]
     prefix = "%s::%s(" % (cls, member)
-    return [e[len(prefix) - 1:] for e in entries if e.startswith(prefix)]
+    return [e[len(prefix) - 1:] for e in args_log() if e.startswith(prefix)]
 
 
 def call_log_limit(limit):
@@ -59,6 +71,14 @@ def call_log_limit(limit):
 def new_object(full_name):
     """A new managed object of that run-time type, wrapped by the module's registry."""
     return _pylib.vextra_standin_new_object(full_name.encode())
+
+
+def new_collection(collection, element, count):
+    """A new "Vextra.Diagram.<collection>" holding `count` new `element` objects (None: the
+    doubles 0.5, 1.5, ...), as the managed side would hand one over."""
+    return _pylib.vextra_standin_new_collection(("Vextra.Diagram." + collection).encode(),
+                                                ("Vextra.Diagram." + element).encode() if element else None,
+                                                count)
 
 
 def called(cls, member):

@@ -8,15 +8,11 @@ import uuid
 import vextra.diagram as vd
 
 from support import (COLLECTION, DATA_RECORD_SET, DIAGRAM, DocTestCase, called, calls, clear_log,
-                     item_status, skip_out_records, throw_off, throw_on)
+                     item_status, last_ctor, skip_out_records, throw_off, throw_on)
 
 
 class Level(enum.IntEnum):
     HIGH = 3
-
-
-def last_ctor():
-    return [c.split("::")[1] for c in calls() if "::ctor_" in c][-1]
 
 
 class Overloads(DocTestCase):

@@ -4,7 +4,7 @@ import enum
 
 import vextra.diagram as vd
 
-from support import DocTestCase, args as arg_log, calls, clear_log
+from support import DocTestCase, args as arg_log, calls, clear_log, last_ctor
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 UFE_V = NS + "WrpCs_UnitForm_B8F38CAD"
@@ -22,11 +22,6 @@ class Code(enum.IntEnum):
 def logged_args(ctor):
     """The logged arguments of each call of a constructor binding, "(a,b)"."""
     return arg_log(NS + MANAGED[ctor.split("_", 2)[2]], ctor)
-
-
-def last_ctor():
-    ctors = [c.split("::")[1] for c in calls() if "::ctor_" in c]
-    return ctors[-1] if ctors else None
 
 
 # The enumeration-carrying cells and what each adds to the common shape: "1" conversion to

@@ -2,15 +2,10 @@
 indexes beyond 32 bits, and constructs only where it has a constructor; item assignment of
 gradient stops; MasterCollection.is_exist joined with the base overload; a redeclared method
 that hides its base's."""
-import ctypes
-
 import vextra.diagram as vd
 
-from support import _ASSEMBLY, DocTestCase, calls, clear_log, item_status
-
-_py = ctypes.PyDLL(_ASSEMBLY)
-_py.vextra_standin_new_collection.restype = ctypes.py_object
-_py.vextra_standin_new_collection.argtypes = (ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
+import support
+from support import DocTestCase, calls, clear_log, item_status
 
 MASTERS = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_MasterCo_71DDFC84"
 COLLECTION = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Collecti_E53CF92E"
@@ -49,10 +44,7 @@ CONSTRUCTIBLE = {"CustomPropCollection", "EventItemCollection", "FloatPointNumCo
 
 
 def new_collection(name, element, count, item_class=None):
-    item = item_class or element
-    return _py.vextra_standin_new_collection(
-        ("Vextra.Diagram." + name).encode(),
-        ("Vextra.Diagram." + item).encode() if item else None, count)
+    return support.new_collection(name, item_class or element, count)
 
 
 class TypedCollections(DocTestCase):

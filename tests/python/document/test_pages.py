@@ -2,14 +2,13 @@
 form of an overload group runs, what reaches the document, and how values cross."""
 import enum
 import io
-import json
 import unittest
 import uuid
 
 import vextra.diagram as vd
 from vextra.rasterkit import PointF
 
-from support import COLLECTION, DocTestCase, args, calls, clear_log, run_child
+from support import COLLECTION, DocTestCase, args, calls, clear_log, probe_withheld
 
 PAGE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Page_D86D7C46"
 PAGES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_PageColl_26DDC3A8"
@@ -413,29 +412,17 @@ class DocumentSheetComparison(DocTestCase):
         self.assertEqual(a.__eq__(style), NotImplemented)
 
 
-PROBE = r"""
-import json, vextra.diagram as vd
-out = {}
-def attempt(name, fn):
-    try:
-        fn()
-        out[name] = "ok"
-    except TypeError as e:
-        out[name] = [str(e), str(e.__cause__) if e.__cause__ else None]
+ATTEMPTS = """
 attempt("ruler grid", lambda: vd.Page().page_sheet.ruler_grid)
 attempt("page layout", lambda: vd.Page().page_sheet.page_layout)
 attempt("active page", lambda: vd.Diagram().active_page)
 attempt("page", vd.Page)
 attempt("layer", vd.Layer)
-print(json.dumps(out))
 """
 
 
 def probe(withhold):
-    code, out = run_child(PROBE, {"VEXTRA_STANDIN_WITHHOLD": withhold})
-    if code != 0:
-        raise AssertionError(out)
-    return json.loads(out.strip().splitlines()[-1])
+    return probe_withheld(withhold, ATTEMPTS)
 
 
 class BindingFailures(unittest.TestCase):

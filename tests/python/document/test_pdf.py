@@ -5,9 +5,8 @@ import io
 import unittest
 
 import vextra.diagram as vd
-from saving_support import (document_with_pages, new_object, page_saving_callback, rendered_lines, saved,
-                            warning_callback)
-from support import DocTestCase, called, throw_off, throw_on
+from saving_support import document_with_pages, page_saving_callback, rendered_lines, saved, warning_callback
+from support import DocTestCase, called, new_object, throw_off, throw_on
 import support
 
 sv = vd.saving
@@ -138,17 +137,12 @@ class Secrets(DocTestCase):
             shown.append(str(cm.exception))
         finally:
             throw_off(ENCRYPTION, "set_UserPassword")
-        shown += support.calls() + args_log()
-        self.assertTrue(args_log())   # the log was on
+        shown += support.calls() + support.args_log()
+        self.assertTrue(support.args_log())   # the log was on
         for text in shown:
             self.assertNotIn(USER, text)
             self.assertNotIn(OWNER, text)
         self.assertEqual((details.user_password, details.owner_password), (USER, OWNER))
-
-
-def args_log():
-    lib = support._lib
-    return [lib.vextra_standin_args_log_entry(i).decode() for i in range(lib.vextra_standin_args_log_size())]
 
 
 if __name__ == "__main__":

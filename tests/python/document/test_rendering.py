@@ -2,25 +2,19 @@
 save or a print does with them."""
 import ctypes
 import io
-import os
 import unittest
 
 import vextra.diagram as vd
 from vextra.rasterkit import RectangleF
 from vextra.rasterkit.printing import PrinterSettings
 from saving_support import document_with_pages, rendered_lines, saved, stream_provider
-from support import DocTestCase, probe_withheld
+from support import _lib as _asm, DocTestCase, new_collection, probe_withheld
 
 sv = vd.saving
 RENDERING = "WrpNs_Vextra.WrpNs_Diagram.WrpNs_Saving.WrpCs_Renderin_E2A6D1C9"
 SUBCLASSES = (sv.ImageSaveOptions, sv.HTMLSaveOptions, sv.SVGSaveOptions, sv.PrintSaveOptions, sv.PdfSaveOptions)
 
-_asm = ctypes.CDLL(os.path.join(os.path.dirname(vd.__file__), "assemblies", "WrpInterop.Vextra.Diagram",
-                                "WrpInterop.Vextra.Diagram.dll"), mode=os.RTLD_NOLOAD | os.RTLD_NOW)
 _asm.vextra_standin_print_job.restype = ctypes.c_char_p
-_py = ctypes.PyDLL(_asm._name, mode=os.RTLD_NOLOAD | os.RTLD_NOW)
-_py.vextra_standin_new_collection.restype = ctypes.py_object
-_py.vextra_standin_new_collection.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32]
 
 
 def print_jobs():
@@ -28,7 +22,7 @@ def print_jobs():
 
 
 def shapes(count):
-    return _py.vextra_standin_new_collection(b"Vextra.Diagram.ShapeCollection", b"Vextra.Diagram.Shape", count)
+    return new_collection("ShapeCollection", "Shape", count)
 
 
 def image():

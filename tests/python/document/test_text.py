@@ -1,27 +1,16 @@
 """Text and its runs, the formatting rows, tabs, fields, shape data, user and scratch rows,
 hyperlinks, actions, smart tags and annotations, through the stand-in."""
-import ctypes
 import io
 
 import vextra.diagram as vd
 
-from support import _ASSEMBLY, DocTestCase, called, calls, clear_log, run_child, throw_off, throw_on
-
-_py = ctypes.PyDLL(_ASSEMBLY)
-_py.vextra_standin_new_collection.restype = ctypes.py_object
-_py.vextra_standin_new_collection.argtypes = (ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int32)
+from support import DocTestCase, called, calls, clear_log, new_collection as rows, run_child, throw_off, throw_on
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 PROPS = NS + "WrpCs_PropColl_A88B3009"
 USERS = NS + "WrpCs_UserColl_9C1F0D6F"
 TABS = NS + "WrpCs_TabsColl_E169DA8B"
 FORMAT_TXT = NS + "WrpCs_FormatTx_00BEC0D8"
-
-
-def rows(collection, element, count):
-    """A collection of `count` fresh rows, as the managed side would hand one over."""
-    return _py.vextra_standin_new_collection(("Vextra.Diagram." + collection).encode(),
-                                              ("Vextra.Diagram." + element).encode(), count)
 
 
 class Runs(DocTestCase):
