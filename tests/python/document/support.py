@@ -41,6 +41,12 @@ def calls():
     return [_lib.vextra_standin_call_log_entry(i).decode() for i in range(_lib.vextra_standin_call_log_size())]
 
 
+def members_called(cls):
+    """The members of `cls` entered since the log was cleared, in order."""
+    prefix = cls + "::"
+    return [c[len(prefix):] for c in calls() if c.startswith(prefix)]
+
+
 def last_ctor():
     """The binding name of the constructor entered last, or None."""
     ctors = [c.split("::")[1] for c in calls() if "::ctor_" in c]

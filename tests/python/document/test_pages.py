@@ -8,7 +8,7 @@ import uuid
 import vextra.diagram as vd
 from vextra.rasterkit import PointF
 
-from support import COLLECTION, DocTestCase, args, calls, clear_log, probe_withheld
+from support import COLLECTION, DocTestCase, args, calls, clear_log, members_called, probe_withheld
 
 PAGE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Page_D86D7C46"
 PAGES = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_PageColl_26DDC3A8"
@@ -21,12 +21,6 @@ DISPOSABLE = "Vextra.BindKit.Interop.SiApiDisposable"
 
 class Code(enum.IntEnum):
     TWO = 2
-
-
-def members_called(cls):
-    """The members of `cls` entered since the log was cleared, in order."""
-    prefix = cls + "::"
-    return [c[len(prefix):] for c in calls() if c.startswith(prefix)]
 
 
 class PageForms(DocTestCase):

@@ -7,7 +7,7 @@ import enum
 import vextra.diagram as vd
 from vextra.rasterkit import Color
 
-from support import DocTestCase, args, calls, clear_log, throw_off, throw_on
+from support import DocTestCase, args, calls, clear_log, members_called, throw_off, throw_on
 
 HEADER_FOOTER = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_HeaderFo_514F1A1E"
 SOLUTION_XML = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Solution_8365E111"
@@ -16,11 +16,6 @@ NUMBERS = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_FloatPoi_0F5EFFBF"
 
 class Code(enum.IntEnum):
     THREE = 3
-
-
-def members_called(cls):
-    prefix = cls + "::"
-    return [c[len(prefix):] for c in calls() if c.startswith(prefix)]
 
 
 UTC = datetime.timezone.utc
