@@ -1,4 +1,5 @@
-"""A small tour of vextra.diagram: the module tree, its versions and a document with data that\ngoes to a file and a stream and comes back."""
+"""A small tour of vextra.diagram: the module tree, its versions, a document with data that goes
+to a file and a stream and comes back, and a page with a labelled shape."""
 import datetime
 import enum
 import io
@@ -63,3 +64,19 @@ with tempfile.TemporaryDirectory() as folder, vd.Diagram() as doc:
     print("saved to a file (%d bytes) and to a stream (%d bytes)" % (os.path.getsize(path), len(stream.getvalue())))
     print("from file:", describe(vd.Diagram(path)))
     print("from stream:", describe(vd.Diagram(stream)))
+
+
+# A page with a shape and its text, saved and loaded back.
+with vd.Diagram() as doc:
+    page, shape, label = vd.Page(1), vd.Shape(), vd.Text()
+    page.name, shape.name = "Floor 1", "Room 101"
+    label.value.set_whole_text("Meeting room, 12 seats")
+    shape.text = label
+    page.add_shape(shape, "Rectangle")
+    doc.pages.add(page)
+    stream = io.BytesIO()
+    doc.save(stream, vd.SaveFileFormat.VSDX)
+stream.seek(0)
+page = vd.Diagram(stream).pages[0]
+shape = page.shapes[0]
+print("page %r: shape %r (id %d) reads %r" % (page.name, shape.name, shape.id, shape.text.value.text))
