@@ -33,9 +33,11 @@ bool unhex(const std::string& text, std::vector<uint8_t>& out) {
     out.clear();
     if (text == "-") return true;
     if (text.size() % 2) return false;
+    auto nib = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
     for (size_t i = 0; i < text.size(); i += 2) {
-        auto nib = [](char c) { return c >= 'a' ? c - 'a' + 10 : c - '0'; };
-        out.push_back(static_cast<uint8_t>(nib(text[i]) << 4 | nib(text[i + 1])));
+        int hi = nib(text[i]), lo = nib(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<uint8_t>(hi << 4 | lo));
     }
     return true;
 }
@@ -124,6 +126,7 @@ std::shared_ptr<Object> load_text(const std::string& text, std::string& error) {
             ls >> h;
             if (!unhex(h, v.blob)) return false;
             if (kind == "T") {
+                if (v.blob.size() % 2) return false;   // not whole UTF-16 units
                 v.text.assign(v.blob.size() / 2, u'\0');
                 std::memcpy(&v.text[0], v.blob.data(), v.blob.size());
                 v.blob.clear();

@@ -128,6 +128,19 @@ class SaveAndLoad(DocTestCase):
                 make()
             self.assertTrue(str(cm.exception).startswith(text), str(cm.exception))
 
+    def test_a_damaged_text_record_is_refused(self):
+        d = vd.Diagram()
+        d.key = "K-1"
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        saved = buf.getvalue()
+        record = b" Key T 4b002d003100\n"
+        self.assertIn(record, saved)
+        for damaged in (b" Key T 4b002d0031\n", b" Key T 4b002d00310g\n", b" Key T 4B002D003100\n"):
+            with self.assertRaises(RuntimeError) as cm:
+                vd.Diagram(io.BytesIO(saved.replace(record, damaged)))
+            self.assertIn("The file is damaged or not a document.", str(cm.exception))
+
     def test_a_failing_python_stream_reports_its_own_error(self):
         class Broken(io.RawIOBase):
             def readable(self):
