@@ -131,9 +131,14 @@ def proxy_header(d):
     cls = "PyHost_cs_" + d.cname
     lines = [BANNER % d.group, "#pragma once\n#include <cstdint>\n#include \"vx_host_proxy.h\"\n\n",
              "struct %s : VxHostProxy<%d> {\n" % (cls, max(len(ops), 1)),
-             # inline: a call costs one guard test, not a call into the proxy's own file
-             "    static const %s* get_instance() {\n        static const %s p = bind();\n"
-             "        return &p;\n    }\n    static %s bind();\n" % (cls, cls, cls)]
+             # inline: a call costs one load and test, not a call into the proxy's own file; the
+             # first use (binding, its guard and unwinding) is out of line, so that the code of
+             # every member wrapper stays small and quick to compile
+             "    __attribute__((visibility(\"hidden\"))) static const %s* instance;\n"
+             "    static const %s* get_instance() {\n"
+             "        const %s* p = __atomic_load_n(&instance, __ATOMIC_ACQUIRE);\n"
+             "        return __builtin_expect(p != nullptr, 1) ? p : first_instance();\n    }\n"
+             "    static const %s* first_instance();\n    static %s bind();\n" % ((cls,) * 5)]
     for i, (binding, op, ret, params) in enumerate(ops):
         args = ", ".join("%s p%d" % (t, j) for j, t in enumerate(params))
         names = ", ".join("p%d" % j for j in range(len(params)))
@@ -152,6 +157,12 @@ def proxy_source(d):
     if names:
         lines.append("namespace h_%s {\nconst char* const names[] = {\n%s};\n}\n\n" %
                      (d.hash, "".join("    \"%s\",\n" % n for n in names)))
+    lines.append("const %s* %s::instance = nullptr;\n\n" % (cls, cls))
+    # a failed binding (out of memory for its text) leaves the instance unset: the next use
+    # binds again
+    lines.append("const %s* %s::first_instance() {\n    static const %s p = bind();\n"
+                 "    __atomic_store_n(&instance, &p, __ATOMIC_RELEASE);\n    return &p;\n}\n\n"
+                 % (cls, cls, cls))
     lines.append("%s %s::bind() {\n    %s p;\n" % (cls, cls, cls))
     lines.append("    vx_bind_proxy(p, \"%s\", %s, p.fn, %d);\n" %
                  (d.managed_class, "h_%s::names" % d.hash if names else "nullptr", len(names)))
