@@ -95,7 +95,9 @@ bool kind_of(const model::Object& obj, Kind& kind) {
             kind = static_cast<Kind>(i);
             return true;
         }
-    if (typed_lists().count(obj.type) == 0) return false;
+    // A typed list's run-time type is a described class: a plain object of it (a saved document
+    // read back, a test's new object) is no list.
+    if (!obj.collection || typed_lists().count(obj.type) == 0) return false;
     kind = Kind::TypedList;
     return true;
 }

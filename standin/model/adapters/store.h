@@ -81,7 +81,7 @@ enum CollectionFlags : int32_t {
 };
 
 struct Collection : model::Object {
-    Collection(Kind k) : model::Object(type_of(k)), kind(k) {}
+    Collection(Kind k) : model::Object(type_of(k)), kind(k) { collection = true; }
     Kind kind;
     std::vector<Value> items;
     uint64_t version = 0;   // changed by every change of the contents

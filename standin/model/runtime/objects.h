@@ -37,6 +37,7 @@ struct Object {
     bool has_hash = false;
     int32_t hash = 0;
     bool disposed = false;
+    bool collection = false;       // an adapter collection (adapters/store.h), whatever its type
     PyObject* held = nullptr;      // a kept Python object, strongly referenced
     std::shared_ptr<void> state;   // the interop model's own data (property values, items)
 };

@@ -7,7 +7,7 @@ import sys
 
 import vextra.diagram as vd
 
-from support import DIAGRAM, DocTestCase, args, called, live_handles, probe_withheld
+from support import DIAGRAM, DocTestCase, args, called, live_handles, new_object, probe_withheld
 
 V = vd.vba
 PAGE = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_Page_D86D7C46"
@@ -131,6 +131,27 @@ class Modules(DocTestCase):
             m.codes = 5
         with self.assertRaises(AttributeError):
             m.type = 1
+
+
+    def test_lists_of_a_document_read_back_start_empty_and_take_items(self):
+        d = vd.Diagram()
+        d.vba_project.references.add_registered_reference("stdole", "L0")
+        d.vba_project.modules.add(1, "Module1")
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        buf.seek(0)
+        project = vd.Diagram(buf).vba_project
+        refs, modules = project.references, project.modules
+        self.assertEqual((len(refs), len(modules)), (0, 0))
+        self.assertEqual((refs.add_registered_reference("a", "b"), modules.add(1, "M")), (0, 0))
+        self.assertEqual(([r.name for r in project.references], [m.name for m in project.modules]), (["a"], ["M"]))
+
+    def test_an_object_of_a_list_type_that_is_no_list_is_refused(self):
+        refs = new_object("Vextra.Diagram.Vba.VbaProjectReferenceCollection")
+        vd.Diagram().vba_project.references   # the list types are known from here on
+        for call in (lambda: refs.add_registered_reference("a", "b"), lambda: len(refs), refs.clear):
+            with self.assertRaisesRegex(RuntimeError, "InvalidCastException"):
+                call()
 
 
 class References(DocTestCase):
