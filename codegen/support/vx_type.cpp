@@ -233,6 +233,8 @@ int vx_conv_class(PyObject* value, void** out, PyTypeObject* type, const char* n
             *out = VX_H(value);
             return 1;
         }
+        if (PyErr_Occurred())   // the check itself failed: its managed error is the outcome
+            return 0;
     }
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", name, Py_TYPE(value)->tp_name);
     return 0;
@@ -265,16 +267,17 @@ int vx_conv_interface(PyObject* value, VariantArg* out, PyTypeObject* type, cons
             return 0;
         if (assignable(out))
             return 1;
+        if (PyErr_Occurred())
+            return 0;
     }
     PyErr_Format(PyExc_TypeError, "can't build %s value from '%s'", name, Py_TYPE(value)->tp_name);
     return 0;
 }
 
+// The C type decides: a Python-level __class__ must never make another object's memory pass for
+// a handle.
 PyObject* vx_richcompare(PyObject* self, PyObject* other, int op, PyTypeObject* type) {
-    int is = PyObject_IsInstance(other, reinterpret_cast<PyObject*>(type));
-    if (is < 0)
-        return nullptr;
-    if (!is)
+    if (!PyObject_TypeCheck(other, type))
         Py_RETURN_NOTIMPLEMENTED;
     return wrapClrObject_tp_richcompare(VX_H(self), VX_H(other), op);
 }

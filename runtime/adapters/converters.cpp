@@ -28,6 +28,7 @@ int convert_interface(PyObject* obj, VariantArg* out, PyTypeObject* adapter, con
         if (not_bound(proxy)) return 0;
         set(out, kind, handle_of(obj));
         if (proxy->is_assignable_to(out)) return 1;
+        if (PyErr_Occurred()) return 0;   // the check's own managed error
         return refuse(text, obj);
     }
     int32_t fallback_kind = fallback(obj);

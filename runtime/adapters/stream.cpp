@@ -477,6 +477,17 @@ int is_file_instance(PyObject* obj, const char* module, PyObject* type_name) {
     return rc;
 }
 
+int refuse_stream(PyObject* obj) {
+    PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(obj)->tp_name);
+    return 0;
+}
+
+// Text, bytes and numbers can never be a sibling stream.
+bool never_a_stream(PyObject* obj) {
+    return PyUnicode_Check(obj) || PyObject_CheckBuffer(obj) || PyLong_Check(obj) || PyFloat_Check(obj) ||
+           PyComplex_Check(obj);
+}
+
 }  // namespace
 
 bool wrpPye_is_not_valid_stream(std::string& message) { return report_host_state(stream_state(), message); }
@@ -499,8 +510,8 @@ int wrpPye_conv_py_to_clr_stream(PyObject* obj, VariantArg* out) {
             out->value = adapters::handle_of(obj);
             return 1;
         }
-        PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(obj)->tp_name);
-        return 0;
+        if (PyErr_Occurred()) return 0;   // the check's own managed error
+        return refuse_stream(obj);
     }
     struct FileType {
         const char* module;
@@ -510,6 +521,9 @@ int wrpPye_conv_py_to_clr_stream(PyObject* obj, VariantArg* out) {
                                    {"io", PyWrpIdTypeName_BufferedIOBase},
                                    {"vextra.bytepipe", PyWrpIdTypeName_BufferStream}};
     for (const FileType& ft : file_types) {
+        // Refused before the sibling is imported, so an overload group goes on to its path form
+        // even where vextra.bytepipe cannot be imported.
+        if (&ft == &file_types[2] && never_a_stream(obj)) return refuse_stream(obj);
         int rc = is_file_instance(obj, ft.module, ft.name);
         if (rc < 0) return 0;
         if (rc == 1) {
@@ -518,6 +532,5 @@ int wrpPye_conv_py_to_clr_stream(PyObject* obj, VariantArg* out) {
             return 1;
         }
     }
-    PyErr_Format(PyExc_TypeError, "can't build Stream from '%s'", Py_TYPE(obj)->tp_name);
-    return 0;
+    return refuse_stream(obj);
 }

@@ -1,8 +1,10 @@
 """The generated call path through real types: overload groups, keywords, properties of every
 value kind, construction, indexers, conversions of wrapper arguments."""
+import ctypes
 import datetime
 import enum
 import io
+import struct
 import uuid
 
 import vextra.diagram as vd
@@ -185,12 +187,25 @@ class Properties(DocTestCase):
         self.assertFalse(a != b)
         self.assertFalse(a == "collection")
 
+        # A Python-level __class__ never makes another object's memory pass for a handle: a float
+        # carrying the bits of a's own handle is no wrapper.
+        handle = ctypes.c_uint64.from_address(id(a) + object.__basicsize__).value
+        bits = struct.unpack("<d", struct.pack("<Q", handle))[0]
+
+        class Forged(float):
+            @property
+            def __class__(self):
+                return vd.DataConnectionCollection
+
         class Hostile(object):
             @property
             def __class__(self):
                 raise KeyError("no class")
-        with self.assertRaises(KeyError):     # the instance test's error is the comparison's
-            a == Hostile()
+        clear_log()
+        for other in (Forged(bits), Hostile()):
+            self.assertFalse(a == other)
+            self.assertTrue(a != other)
+        self.assertEqual(calls(), [])
         self.assertIsNone(d.interrupt_monitor)
         d.interrupt_monitor = None
         self.assertIsNone(d.interrupt_monitor)
@@ -203,6 +218,24 @@ class Properties(DocTestCase):
                          [info + "getsa_Product", info + "ctor_000_BuildVersionInfo", info + "getsa_Product"])
         self.assertEqual([type(getattr(vd.BuildVersionInfo, n)) for n in
                           ("ASSEMBLY_VERSION", "FILE_VERSION", "PRODUCT")], [str] * 3)
+
+
+class Conversions(DocTestCase):
+    def test_a_managed_error_in_the_assignability_check_is_the_outcome(self):
+        # a class conversion, then an interface conversion, each reaching the managed check
+        cases = [("WrpCs_UnitForm_B8F38CAD", vd.Str2Value("b"), "ufev", vd.UnitFormulaErr(1, "f", "e")),
+                 ("WrpCs_IWarning_71DACBE7", vd.saving.SWFSaveOptions(), "warning_callback",
+                  vd.WarningInfo(0, "x"))]
+        for cls, target, name, value in cases:
+            cls = "WrpNs_Vextra.WrpNs_Diagram." + cls
+            throw_on(cls, "btp_IsAssignableTo", "check failed")
+            try:
+                with self.assertRaisesRegex(RuntimeError, "check failed"):
+                    setattr(target, name, value)
+            finally:
+                throw_off(cls, "btp_IsAssignableTo")
+            with self.assertRaisesRegex(TypeError, "^can't build"):
+                setattr(target, name, value)
 
 
 class Construction(DocTestCase):

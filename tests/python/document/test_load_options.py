@@ -10,7 +10,7 @@ import weakref
 from unittest import mock
 
 import vextra.diagram as vd
-from support import DocTestCase
+from support import DIAGRAM, DocTestCase, members_called
 
 
 class Options(DocTestCase):
@@ -56,7 +56,7 @@ class Loading(DocTestCase):
         super().setUp()
         fd, self.path = tempfile.mkstemp(suffix=".vsdx")
         os.close(fd)
-        vd.Diagram().save(self.path, 0)
+        vd.Diagram().save(self.path, vd.SaveFileFormat.VSDX)
 
     def tearDown(self):
         os.remove(self.path)
@@ -101,10 +101,22 @@ class Loading(DocTestCase):
 
     def test_an_error_other_than_a_refusal_propagates_from_the_group(self):
         with mock.patch.dict(sys.modules, {"vextra.bytepipe": None}):
+            # what can only be a sibling stream reports the failed import
             with self.assertRaises(ImportError):
+                vd.FileFormatUtil.detect_file_format(object())
+            with self.assertRaises(ImportError):
+                vd.StreamProviderOptions().stream = object()
+            # text, bytes and numbers are refused without it, so a path by position still works
+            info = vd.FileFormatUtil.detect_file_format(self.path)
+            self.assertEqual(info.load_format, vd.LoadFileFormat.VSDX)
+            vd.Diagram().add_master(self.path, "m")   # its stream form comes first
+            self.assertEqual(members_called(DIAGRAM)[-1], "call_003_AddMaster")
+            with self.assertRaises(TypeError) as cm:
                 vd.FileFormatUtil.detect_file_format(5)
-            with self.assertRaises(ImportError):
-                vd.StreamProviderOptions().stream = b"x"
+            self.assertEqual(cm.exception.args[0], ["can't build Stream from 'int'", "can't build String from 'int'"])
+            for value in ("x", b"x", bytearray(b"x"), memoryview(b"x"), 5, 1.5):
+                with self.assertRaisesRegex(TypeError, "^can't build Stream from '%s'$" % type(value).__name__):
+                    vd.StreamProviderOptions().stream = value
 
 
 class StreamOptions(DocTestCase):
