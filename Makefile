@@ -5,6 +5,9 @@ CMAKE_ARGS ?=
 
 .PHONY: all build configure test demo bench asan clean
 
+# The build's own sub-makes would announce every directory they enter.
+MAKEFLAGS += --no-print-directory
+
 all: build
 
 # Configure every time: it is quick, and it picks up subsystem folders added since the last run.
