@@ -6,8 +6,8 @@ import unittest
 
 from vextra.bytepipe import BufferStream
 
-from support import (LIST, NOT_SEEKABLE, SHORT_READS, ManagedTestCase, args_log, calls, host, interop, managed_error,
-                     run_child, throw_off, throw_on)
+from support import (LIST, NOT_SEEKABLE, SHORT_READS, ManagedTestCase, args_log, calls, clear_logs, host, interop,
+                     managed_error, run_child, throw_off, throw_on)
 
 NOT_SEEKABLE_TEXT = "the operation supported only for seekable inner streams. the inner stream is not seekable"
 
@@ -45,10 +45,13 @@ class Reading(ManagedTestCase):
 
 class Lines(ManagedTestCase):
     def test_readline_gives_back_what_it_read_beyond_the_line(self):
-        s = host.memory_stream(b"ab\ncd")
-        self.assertEqual(s.readline(), b"ab\n")
-        self.assertEqual((args_log("Read"), args_log("Seek")), (["(1024)"], ["(-2,1)"]))
-        self.assertEqual(s.readline(), b"cd")
+        for data, line, seek, rest in ((b"ab\ncd", b"ab\n", "(-2,1)", b"cd"), (b"a\nb", b"a\n", "(-1,1)", b"b")):
+            with self.subTest(data=data):
+                clear_logs()
+                s = host.memory_stream(data)
+                self.assertEqual(s.readline(), line)
+                self.assertEqual((args_log("Read"), args_log("Seek")), (["(1024)"], [seek]))
+                self.assertEqual(s.readline(), rest)
 
     def test_limited_lines(self):
         s = host.memory_stream(b"abc\n")
@@ -61,6 +64,7 @@ class Lines(ManagedTestCase):
         for hint in ((), (0,), (None,)):
             self.assertEqual(host.memory_stream(data).readlines(*hint), [b"abc\n", b"def\n", b"ghi\n"])
         self.assertEqual(list(host.memory_stream(data)), [b"abc\n", b"def\n", b"ghi\n"])
+        self.assertEqual(list(host.memory_stream(b"x\ny\nz")), [b"x\n", b"y\n", b"z"])
 
     def test_line_reading_needs_a_seekable_stream(self):
         for op in (lambda s: s.readline(), lambda s: s.readlines(), iter, next):
@@ -188,15 +192,15 @@ class PythonFiles(ManagedTestCase):
                 self.assertEqual(sys.getrefcount(f), before)
 
     def test_stream_wrapper_over_a_python_file(self):
-        f = io.BytesIO(b"ab\ncd")
+        f = io.BytesIO(b"ab\nc")
         before = sys.getrefcount(f)
         s = host.open_stream(f)
         self.assertIs(type(s), interop._StreamWrapper)
         self.assertEqual((s.readable(), s.writable(), s.seekable()), (True, True, True))
-        self.assertEqual((s.readline(), f.tell(), s.read()), (b"ab\n", 3, b"cd"))
+        self.assertEqual((s.readline(), f.tell(), s.read()), (b"ab\n", 3, b"c"))
         s.seek(0)
         s.write(b"AB")
-        self.assertEqual(f.getvalue(), b"AB\ncd")
+        self.assertEqual(f.getvalue(), b"AB\nc")
         self.assertEqual(sys.getrefcount(f), before + 1)   # the managed stream holds it
         del s
         self.assertEqual(sys.getrefcount(f), before)
