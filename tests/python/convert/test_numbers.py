@@ -166,8 +166,12 @@ class FloatTest(unittest.TestCase):
     def test_values(self):
         self.assertEqual(ct.to_double(2 ** 63), 9.223372036854776e18)
         self.assertEqual(ct.to_double(-5), -5.0)
-        self.assertEqual(ct.to_single(1e300), float("inf"))
-        self.assertEqual(ct.to_single(0.1), 0.10000000149011612)
+        # Halfway above the largest float32 ties to the even infinity; just below rounds down to it.
+        tie, largest = 2.0 ** 128 - 2.0 ** 103, 2.0 ** 128 - 2.0 ** 104
+        for value, expected in ((1e300, float("inf")), (0.1, 0.10000000149011612), (tie, float("inf")),
+                                (-tie, float("-inf")), (tie - 2.0 ** 75, largest), (-tie + 2.0 ** 75, -largest)):
+            with self.subTest(value=value):
+                self.assertEqual(ct.to_single(value), expected)
         with self.assertRaises(OverflowError):
             ct.to_double(2 ** 64)
         for value, name in ((True, "bool"), (Decimal(1), "decimal.Decimal"), ("1", "str")):
