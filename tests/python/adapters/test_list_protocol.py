@@ -240,7 +240,7 @@ class SliceDeletion(ManagedTestCase):
 
 
 class ArgumentsPassed(ManagedTestCase):
-    def test_index_flags_sort_and_capacity(self):
+    def test_index_flags_sort_capacity_and_repeat_count(self):
         l = host.make(ARRAYLIST, [1, 2, 3, 1])
         l.index(1)
         l.index(1, 2)
@@ -259,6 +259,8 @@ class ArgumentsPassed(ManagedTestCase):
         l.insert(2 ** 40, 0)
         l.insert(-2 ** 40, 0)
         self.assertEqual(args_log("Insert"), ["(2147483647)", "(-2147483648)"])
+        l *= -1
+        self.assertEqual(args_log("SqInplaceRepeat"), ["(0)"])
 
     def test_sizes_beyond_what_can_cross(self):
         class Huge:
