@@ -1,11 +1,12 @@
 // Pages, masters and styles of the document: look-ups by identifier and by name, the active
-// page, and the page members that place shapes. Placing reads every array and stream argument
-// during the call, as the library does (a refused array item fails the call with the item
-// converter's text), then adds a shape with a new ID to the page's shapes.
+// page, the page members that place shapes and those that connect them. Placing reads every
+// array and stream argument during the call, as the library does (a refused array item fails the
+// call with the item converter's text), then adds a shape with a new ID to the page's shapes.
 #include <string>
 
 #include "standin/classes.h"
 #include "standin/model/adapters/streams.h"
+#include "standin/model/document/document_io.h"
 
 namespace standin::model {
 namespace {
@@ -16,6 +17,8 @@ const Cls& kMasters = c_71E338E4;
 const Cls& kStyles = c_0D489CDB;
 const Cls& kShape = c_24568091;
 const Cls& kShapes = c_AA420B63;
+const Cls& kConnect = c_2D11AF72;
+const Cls& kConnects = c_F3A82BAE;
 
 // ---- look-ups ---------------------------------------------------------------------------------
 
@@ -98,13 +101,7 @@ bool read_stream(Args& g, const VariantArg* arg) {
 
 // Adds `shape` (a new one when null) to the page's shapes under the next free ID.
 std::shared_ptr<Object> place(const std::shared_ptr<Object>& page, std::shared_ptr<Object> shape = nullptr) {
-    Value& shapes = slot(*page, "Shapes");
-    if (shapes.kind != Value::Ref) {
-        shapes = Value();
-        shapes.kind = Value::Ref;
-        shapes.ref = make_object(kShapes.type());
-    }
-    auto& items = state_of(*shapes.ref).items;
+    auto& items = state_of(child_object(*page, "Shapes", kShapes)).items;
     int64_t next = 1;
     for (const Value& item : items)
         if (item.kind == Value::Ref) {
@@ -230,6 +227,82 @@ constexpr char kEllipse[] = "call_000_DrawEllipse";
 constexpr char kBezier[] = "call_000_DrawBezier";
 constexpr char kSpline[] = "call_000_DrawSpline";
 
+// ---- connecting shapes ------------------------------------------------------------------------
+
+// One end of a connection: the shape's ID and where on it, a place or index (Int) or a
+// connection name (Text or Null).
+struct End {
+    int64_t sheet;
+    Value at;
+};
+
+Value int_value(int64_t i) {
+    Value v;
+    v.kind = Value::Int;
+    v.i = i;
+    return v;
+}
+
+End end_at(int64_t sheet, int64_t at) { return {sheet, int_value(at)}; }
+End end_at(int64_t sheet, const StringArg* name) { return {sheet, text_value(name)}; }
+
+// The ID of a shape argument; false with a managed exception for a null or dead one.
+bool shape_id(void* shape, const char* param, int64_t& id) {
+    if (shape == nullptr) return document::null_argument(param);
+    auto obj = deref(shape);
+    if (!obj) return false;
+    const Value& v = slot(*obj, "ID");
+    id = v.kind == Value::Int ? v.i : 0;
+    return true;
+}
+
+// The connector's begin glued to one shape and its end to the other: two connects of the page,
+// each from the connector's sheet to a shape's.
+void record_connection(const std::shared_ptr<Object>& page, const End& from, const End& to, int64_t connector) {
+    auto& connects = state_of(child_object(*page, "Connects", kConnects)).items;
+    for (const End* end : {&from, &to}) {
+        auto c = make_object(kConnect.type());
+        slot(*c, "FromSheet") = int_value(connector);
+        Value& cell = slot(*c, "FromCell");
+        cell.kind = Value::Text;
+        cell.text = end == &from ? u"BeginX" : u"EndX";
+        slot(*c, "ToSheet") = int_value(end->sheet);
+        slot(*c, end->at.kind == Value::Int ? "ToPart" : "ToCell") = end->at;
+        Value item;
+        item.kind = Value::Ref;
+        item.ref = std::move(c);
+        connects.push_back(std::move(item));
+    }
+}
+
+template <const char* Member, typename At>
+void connect_ids(void* self, int64_t from, At from_at, int64_t to, At to_at, int64_t connector) {
+    static const Acc a = {&kPage, Member, nullptr, false};
+    Args g(a);
+    g.num(from);
+    if constexpr (std::is_same<At, int32_t>::value) g.num(from_at).num(to).num(to_at);
+    else g.text(from_at).num(to).text(to_at);
+    g.num(connector);
+    if (auto page = target_of(a, self)) record_connection(page, end_at(from, from_at), end_at(to, to_at), connector);
+}
+
+template <const char* Member>
+void connect_shapes(void* self, void* from, int32_t from_at, void* to, int32_t to_at, void* connector) {
+    static const Acc a = {&kPage, Member, nullptr, false};
+    Args(a).handle(from).num(from_at).handle(to).num(to_at).handle(connector);
+    auto page = target_of(a, self);
+    int64_t from_id, to_id, connector_id;
+    if (page && shape_id(from, "shapeFrom", from_id) && shape_id(to, "shapeTo", to_id) &&
+        shape_id(connector, "connector", connector_id))
+        record_connection(page, end_at(from_id, from_at), end_at(to_id, to_at), connector_id);
+}
+
+constexpr char kConnectShapes[] = "call_000_ConnectShapesViaConnector";
+constexpr char kConnectIds[] = "call_001_ConnectShapesViaConnector";
+constexpr char kConnectNames[] = "call_002_ConnectShapesViaConnector";
+constexpr char kConnectIdsIndex[] = "call_000_ConnectShapesViaConnectorIndex";
+constexpr char kConnectShapesIndex[] = "call_001_ConnectShapesViaConnectorIndex";
+
 #define VEXTRA_PAGE(member, fn) VEXTRA_STANDIN_MEMBER(kPage.binding_class, member, fn)
 VEXTRA_PAGE("call_000_AddShape", add_shape_at);
 VEXTRA_PAGE("call_001_AddShape", add_shape_sized);
@@ -248,6 +321,11 @@ VEXTRA_PAGE(kRectangle, draw_box<kRectangle>);
 VEXTRA_PAGE(kEllipse, draw_box<kEllipse>);
 VEXTRA_PAGE(kBezier, (draw_array<kBezier, kPointElement>));
 VEXTRA_PAGE(kSpline, (draw_array<kSpline, kPointElement>));
+VEXTRA_PAGE(kConnectShapes, connect_shapes<kConnectShapes>);
+VEXTRA_PAGE(kConnectIds, (connect_ids<kConnectIds, int32_t>));
+VEXTRA_PAGE(kConnectNames, (connect_ids<kConnectNames, const StringArg*>));
+VEXTRA_PAGE(kConnectIdsIndex, (connect_ids<kConnectIdsIndex, int32_t>));
+VEXTRA_PAGE(kConnectShapesIndex, connect_shapes<kConnectShapesIndex>);
 
 VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_000_GetPage", get_page_id);
 VEXTRA_STANDIN_MEMBER(kPages.binding_class, "call_001_GetPage", get_page_name);

@@ -64,6 +64,17 @@ Value& slot(Object& obj, const char* prop) {
 
 std::shared_ptr<Object> make_object(const RtType* type) { return std::make_shared<Object>(type); }
 
+Object& child_object(Object& owner, const char* prop, const Cls& type) {
+    Value& v = slot(owner, prop);
+    if (v.kind != Value::Ref) {
+        v = Value();
+        v.kind = Value::Ref;
+        v.ref = make_object(type.type());
+        v.owned = true;
+    }
+    return *v.ref;
+}
+
 void* handle_to(const std::shared_ptr<Object>& obj) { return obj ? new_handle(obj) : nullptr; }
 
 std::shared_ptr<Object> object_of_handle(void* handle) { return handle ? deref(handle) : nullptr; }

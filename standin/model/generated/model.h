@@ -87,6 +87,8 @@ std::shared_ptr<Object> self_of(void* handle);
 std::shared_ptr<Object> target_of(const Acc& a, void* self);
 // The stored value of a property (created Unset).
 Value& slot(Object& obj, const char* prop);
+// The child object of a read-only property, made on first use as the generated getters make it.
+Object& child_object(Object& owner, const char* prop, const Cls& type);
 
 std::shared_ptr<Object> make_object(const RtType* type);
 void* handle_to(const std::shared_ptr<Object>& obj);   // null for null

@@ -126,6 +126,41 @@ class PageForms(DocTestCase):
         self.assertEqual(len(cm.exception.args[0]), 5)
 
 
+class Connecting(DocTestCase):
+    @staticmethod
+    def connects(page):
+        return [(c.from_sheet, c.from_cell, c.to_sheet, c.to_cell, c.to_part) for c in page.connects]
+
+    def test_each_form_glues_the_connector_to_both_shapes_in_order(self):
+        d, page = vd.Diagram(), vd.Page()
+        d.pages.add(page)
+        a, b, connector = (page.add_text(0, 0, 1, 1, t) for t in "abc")     # IDs 1, 2, 3
+        made = [("connect_shapes_via_connector", (a, 4, b, 0, connector)),
+                 ("connect_shapes_via_connector", (11, 5, 12, 6, 13)),
+                 ("connect_shapes_via_connector", (21, "X1", 22, None, 23)),
+                 ("connect_shapes_via_connector_index", (31, 7, 32, 8, 33)),
+                 ("connect_shapes_via_connector_index", (b, 9, a, 10, connector))]
+        for method, given in made:
+            getattr(page, method)(*given)
+        # from the connector's begin and end to each shape: the place, name or index given
+        expected = [(3, "BeginX", 1, None, 4), (3, "EndX", 2, None, 0),
+                    (13, "BeginX", 11, None, 5), (13, "EndX", 12, None, 6),
+                    (23, "BeginX", 21, "X1", 0), (23, "EndX", 22, None, 0),
+                    (33, "BeginX", 31, None, 7), (33, "EndX", 32, None, 8),
+                    (3, "BeginX", 2, None, 9), (3, "EndX", 1, None, 10)]
+        self.assertEqual(self.connects(page), expected)
+        for method in ("connect_shapes_via_connector", "connect_shapes_via_connector_index"):
+            for given in ((None, 1, b, 2, connector), (a, 1, b, 2, None)):
+                with self.assertRaises(RuntimeError) as cm:
+                    getattr(page, method)(*given)
+                self.assertIn("ArgumentNullException", str(cm.exception))
+        self.assertEqual(page.connects.count, len(expected))
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        buf.seek(0)
+        self.assertEqual(self.connects(vd.Diagram(buf).pages[0]), expected)
+
+
 class Drawing(DocTestCase):
     def test_shapes_reach_the_page(self):
         page = vd.Page()
