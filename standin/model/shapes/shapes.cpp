@@ -1,7 +1,7 @@
 // Shapes over the generated defaults: the shape tree (grouping and ungrouping, lookups by name or
 // id at the top level or through the groups, parent and root), the shape-list queries, the
 // rendering methods (a short marker naming the format, the options and the shape, written to the
-// file or the Python stream) and the week end of the timeline helper.
+// file or the Python stream), a shape's ActiveX control and the week end of the timeline helper.
 #include <set>
 
 #include "standin/classes.h"
@@ -326,7 +326,6 @@ void to_svg_file(void* self, const StringArg* name, void* options) {
 void* new_shape() {
     VEXTRA_SHAPE_ACC("ctor_000_Shape");
     auto shape = made(a);
-    if (shape) slot(*shape, "ActiveXControl").kind = Value::Null;   // none: no child is made
     if (shape && !g_control->empty()) {
         if (const RtType* type = find_type(*g_control)) {
             Value v = ref_value(make_object(type));
@@ -336,6 +335,13 @@ void* new_shape() {
         }
     }
     return handle_to(shape);
+}
+
+// A shape carries a control only when one was given to it, however the shape was made: reading
+// makes none.
+void* active_x_control(void* self) {
+    static const Acc a = {&kShape, "get_ActiveXControl", "ActiveXControl", false};
+    return get_obj(a, self, c_96C354D9, false);
 }
 
 // ---- timeline -----------------------------------------------------------------------------------
@@ -378,6 +384,7 @@ void time_period_start(void* self, int64_t* out) {
 #define VEXTRA_SHAPE(member, fn) VEXTRA_STANDIN_MEMBER(kShape.binding_class, member, fn)
 #define VEXTRA_SHAPES(member, fn) VEXTRA_STANDIN_MEMBER(kShapes.binding_class, member, fn)
 VEXTRA_SHAPE("ctor_000_Shape", new_shape);
+VEXTRA_SHAPE("get_ActiveXControl", active_x_control);
 VEXTRA_SHAPE("call_000_ToPdf", to_pdf_file);
 VEXTRA_SHAPE("call_001_ToPdf", to_pdf_stream);
 VEXTRA_SHAPE("call_000_ToImage", to_image_file);

@@ -292,6 +292,19 @@ class Values(DocTestCase):
         plain = vd.Shape()
         self.assertIsNone(plain.active_x_control)
         self.assertIsNone(plain.control_data)
+        # however a shape was made, it carries a control only when one was given to it
+        d, page = vd.Diagram(), vd.Page()
+        d.pages.add(page)
+        page.draw_rectangle(0, 0, 1, 1)
+        page.add_shape(1, 2, "Box")
+        page.add_shape(s, "Box")
+        buf = io.BytesIO()
+        d.save(buf, 0)
+        buf.seek(0)
+        none = type(None)
+        for shapes in (page.shapes, vd.Diagram(buf).pages[0].shapes):
+            self.assertEqual([type(x.active_x_control) for x in shapes], [none, none, ax.ActiveXControl])
+            self.assertEqual([type(x.control_data) for x in shapes], [none, none, ax.CheckBoxActiveXControl])
 
     def test_shape_lists_are_int64_arrays(self):
         s = vd.Shape()
