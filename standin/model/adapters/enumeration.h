@@ -28,7 +28,7 @@ int32_t move_next(void* h, typename Codec::R* item) {
     auto e = enumerator_of(h);
     if (!e) return -1;
     const Collection& c = *e->source;
-    if (c.version != e->version) {
+    if (changed_since_start(*e)) {
         raise_managed(kInvalidOperation, "Collection was modified; enumeration operation may not execute.");
         return -1;
     }

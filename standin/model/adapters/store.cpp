@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -246,27 +247,52 @@ bool compare(const Value& a, const Value& b, int& result) {
     return false;
 }
 
+namespace {
+
+Value boxed(const model::Value& v) {
+    switch (v.kind) {
+        case model::Value::Ref: return Value::of_object(v.ref);
+        case model::Value::Int: return Value::of_int(v.i);
+        case model::Value::Text: return Value::of_string(v.text);
+        case model::Value::Real: {
+            Value x;
+            x.kind = Value::Double;
+            x.d = v.d;
+            return x;
+        }
+        default: return Value::null();
+    }
+}
+
+// The same item: NaN is itself here, so a collection holding one still enumerates.
+bool same_item(const Value& a, const Value& b) {
+    if (a.kind == Value::Double && b.kind == Value::Double) return std::memcmp(&a.d, &b.d, sizeof a.d) == 0;
+    return equals(a, b);
+}
+
+}  // namespace
+
 std::shared_ptr<Collection> document_snapshot(void* handle) {
     auto obj = peek(handle);
     const std::vector<model::Value>* items = obj ? model::document_items(*obj) : nullptr;
     if (items == nullptr) return nullptr;
     auto c = std::make_shared<Collection>(Kind::List);
-    for (const model::Value& v : *items) {
-        switch (v.kind) {
-            case model::Value::Ref: c->items.push_back(Value::of_object(v.ref)); break;
-            case model::Value::Int: c->items.push_back(Value::of_int(v.i)); break;
-            case model::Value::Text: c->items.push_back(Value::of_string(v.text)); break;
-            case model::Value::Real: {
-                Value x;
-                x.kind = Value::Double;
-                x.d = v.d;
-                c->items.push_back(x);
-                break;
-            }
-            default: c->items.push_back(Value::null()); break;
-        }
-    }
+    for (const model::Value& v : *items) c->items.push_back(boxed(v));
+    c->origin = obj;
     return c;
+}
+
+// The document collections change through many members (adds, groups, placing, ...): compared
+// item by item rather than counting on each of them to bump a version.
+bool changed_since_start(const Enumerator& e) {
+    const Collection& c = *e.source;
+    if (c.version != e.version) return true;
+    if (!c.origin) return false;
+    const std::vector<model::Value>& now = *model::document_items(*c.origin);
+    if (now.size() != c.items.size()) return true;
+    for (size_t i = 0; i < now.size(); ++i)
+        if (!same_item(boxed(now[i]), c.items[i])) return true;
+    return false;
 }
 
 std::shared_ptr<Collection> collection_of(void* handle, bool (*accepts)(Kind)) {

@@ -86,6 +86,7 @@ struct Collection : model::Object {
     std::vector<Value> items;
     uint64_t version = 0;   // changed by every change of the contents
     int32_t flags = 0;
+    std::shared_ptr<model::Object> origin;   // the document collection a snapshot was taken of
     bool fixed_size() const { return is_array(kind); }
     void changed() { ++version; }
 };
@@ -115,6 +116,9 @@ std::shared_ptr<Collection> collection_of(void* handle, bool (*accepts)(Kind));
 // managed exception) for anything else.
 std::shared_ptr<Collection> document_snapshot(void* handle);
 std::shared_ptr<Enumerator> enumerator_of(void* handle);
+// The collection changed since the enumeration began: its version moved, or the document
+// collection of a snapshot no longer holds the snapshot's items, whichever member changed it.
+bool changed_since_start(const Enumerator& e);
 
 // A new enumerator handle over the collection (null handle for the null-enumerator switch).
 void* new_enumerator(const std::shared_ptr<Collection>& c, int64_t* type_key);

@@ -211,6 +211,27 @@ class Tree(DocTestCase):
         del value, cm
         self.assertEqual(sys.getrefcount(a), held)     # the items the readers handed back
 
+    def test_a_change_during_iteration_stops_it(self):
+        a, c = self.shapes[0], self.shapes[2]
+
+        def stops(shapes, change):
+            it = iter(shapes)
+            next(it)
+            change()
+            with self.assertRaisesRegex(RuntimeError, r"^Proxy error\(System.InvalidOperationException\): "
+                                                      "Collection was modified"):
+                next(it)
+
+        stops(self.page_shapes, lambda: self.page_shapes.add(vd.Shape()))
+        stops(self.page_shapes, lambda: self.page_shapes.remove(c))
+        group = []      # a group of one, and undoing it, keep the count
+        stops(self.page_shapes, lambda: group.append(self.page_shapes.group([a])))
+        stops(self.page_shapes, lambda: self.page_shapes.un_group(group.pop()))
+        self.assertEqual(self.names(), ["b", "d", None, "a"])
+        page = vd.Page()
+        page.draw_rectangle(0, 0, 1, 1)
+        stops(page.shapes, lambda: page.draw_ellipse(0, 0, 1, 1))
+
     def test_indexing_iteration_and_removal(self):
         self.assertEqual(self.page_shapes[1].name, "b")
         self.assertIsNot(self.page_shapes[1], self.page_shapes[1])
