@@ -4,7 +4,7 @@ shared between shapes."""
 import vextra.diagram as vd
 
 import shapekit  # noqa: F401  (puts the document support module on the path)
-from support import DocTestCase, args, calls, called, clear_log
+from support import DocTestCase, args, calls, called, clear_log, new_object
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 STOPS = NS + "WrpCs_Gradient_13ADCE77"
@@ -271,6 +271,15 @@ class Sections(DocTestCase):
 
     def test_glow_size_is_a_plain_float(self):
         self.assertEqual([n for n in vars(vd.GlowEffect) if not n.startswith("_")], ["size"])
+        glow = new_object("Vextra.Diagram.GlowEffect")
+        for value in (2.5, 3):
+            glow.size = value
+            self.assertIs(type(glow.size), float)
+            self.assertEqual(glow.size, value)
+        for value in (True, cell(4.0)):
+            with self.assertRaises(TypeError):
+                glow.size = value
+        self.assertEqual(glow.size, 3.0)
         for cls in (vd.Bevel, vd.GlowEffect, vd.Image, vd.Help, vd.ThreeDFormat):
             with self.assertRaises(TypeError):
                 cls()
