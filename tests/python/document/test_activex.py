@@ -5,7 +5,7 @@ import os
 
 import vextra.diagram as vd
 
-from support import ACTIVEX, DocTestCase, activex_control, calls, called, clear_log, probe_withheld
+from support import ACTIVEX, DocTestCase, _lib, activex_control, calls, called, clear_log, probe_withheld
 
 ax = vd.activexcontrols
 
@@ -70,9 +70,16 @@ class Tree(DocTestCase):
                 self.assertEqual(calls(), [])
 
     def test_two_wrappers_of_one_control_compare_by_the_managed_object(self):
-        a, b = activex_control("ImageActiveXControl"), activex_control("ImageActiveXControl")
-        self.assertNotEqual(a, b)
-        self.assertTrue(a == a)
+        _lib.vextra_standin_shape_control(b"Vextra.Diagram.ActiveXControls.ImageActiveXControl")
+        try:
+            shape = vd.Shape()
+        finally:
+            _lib.vextra_standin_shape_control(None)
+        a, b = shape.control_data, shape.active_x_control     # each read a new wrapper
+        self.assertIsNot(a, b)
+        self.assertTrue(a == b)
+        self.assertFalse(a != b)
+        self.assertNotEqual(a, activex_control("ImageActiveXControl"))
         self.assertIs(a.__eq__(1), NotImplemented)
 
 
