@@ -43,6 +43,16 @@ int32_t kind_of(const RtType* type) {
     return control_type("getsa_Unknown");
 }
 
+}  // namespace
+
+const RtType* control_class(int32_t kind) {
+    for (const Kind& k : kKinds)
+        if (control_type(k.member) == kind) return k.cls->type();
+    return nullptr;
+}
+
+namespace {
+
 // The base class's getter asks the run-time type.
 int32_t base_type(void* self) {
     static const Acc a = {&c_7351EC38, "get_Type", nullptr, false};

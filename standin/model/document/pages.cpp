@@ -198,7 +198,11 @@ int64_t add_control(void* self, int32_t type, double x, double y, double w, doub
     VEXTRA_PAGE_ACC("call_000_AddActiveXControl");
     Args g(a);
     g.num(type).real(x).real(y).real(w).real(h);
-    return placed_id(a, self);
+    auto page = page_for(a, self, true);
+    if (!page) return 0;
+    auto shape = place(page);
+    if (const RtType* control = control_class(type)) give_control(*shape, control);
+    return slot(*shape, "ID").i;
 }
 
 // Drawing members: four numbers, then an array of numbers or of points.

@@ -91,6 +91,10 @@ Value& slot(Object& obj, const char* prop);
 Object& child_object(Object& owner, const char* prop, const Cls& type);
 
 std::shared_ptr<Object> make_object(const RtType* type);
+// A new ActiveX control of that run-time type, owned by the shape as its control and its data
+// (shapes/shapes.cpp); the control class of a ControlType value, null for none (controls/).
+void give_control(Object& shape, const RtType* control);
+const RtType* control_class(int32_t kind);
 void* handle_to(const std::shared_ptr<Object>& obj);   // null for null
 std::shared_ptr<Object> object_of_handle(void* handle); // null handle: null, no exception
 

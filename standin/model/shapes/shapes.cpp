@@ -322,17 +322,23 @@ void to_svg_file(void* self, const StringArg* name, void* options) {
     render(a, self, "svg", name, options);
 }
 
+}  // namespace
+
+void give_control(Object& shape, const RtType* control) {
+    Value v = ref_value(make_object(control));
+    v.owned = true;
+    slot(shape, "ActiveXControl") = v;
+    slot(shape, "ControlData") = v;
+}
+
+namespace {
+
 // A new shape, carrying the ActiveX control a test asked for.
 void* new_shape() {
     VEXTRA_SHAPE_ACC("ctor_000_Shape");
     auto shape = made(a);
     if (shape && !g_control->empty()) {
-        if (const RtType* type = find_type(*g_control)) {
-            Value v = ref_value(make_object(type));
-            v.owned = true;
-            slot(*shape, "ActiveXControl") = v;
-            slot(*shape, "ControlData") = v;
-        }
+        if (const RtType* type = find_type(*g_control)) give_control(*shape, type);
     }
     return handle_to(shape);
 }

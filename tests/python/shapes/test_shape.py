@@ -319,13 +319,17 @@ class Values(DocTestCase):
         page.draw_rectangle(0, 0, 1, 1)
         page.add_shape(1, 2, "Box")
         page.add_shape(s, "Box")
+        page.add_active_x_control(ax.ControlType.LIST_BOX, 0, 0, 1, 1)
         buf = io.BytesIO()
         d.save(buf, 0)
         buf.seek(0)
         none = type(None)
         for shapes in (page.shapes, vd.Diagram(buf).pages[0].shapes):
-            self.assertEqual([type(x.active_x_control) for x in shapes], [none, none, ax.ActiveXControl])
-            self.assertEqual([type(x.control_data) for x in shapes], [none, none, ax.CheckBoxActiveXControl])
+            self.assertEqual([type(x.active_x_control) for x in shapes],
+                             [none, none, ax.ActiveXControl, ax.ActiveXControl])
+            self.assertEqual([type(x.control_data) for x in shapes],
+                             [none, none, ax.CheckBoxActiveXControl, ax.ListBoxActiveXControl])
+            self.assertEqual(shapes[3].active_x_control.type, ax.ControlType.LIST_BOX)
 
     def test_shape_lists_are_int64_arrays(self):
         s = vd.Shape()
