@@ -223,12 +223,11 @@ class PageCollection(DocTestCase):
         self.assertEqual((pages.count, d.active_page), (1, second))
 
     def test_with_returns_the_page_and_disposes_it(self):
-        with vd.Page() as p:
-            self.assertIsInstance(p, vd.Page)
-            entered = p
-        self.assertIs(entered, p)
+        page = vd.Page()
+        with page as p:
+            self.assertIs(p, page)
         with self.assertRaises(RuntimeError):
-            p.id
+            page.id
         with vd.Diagram().pages as pages:
             pass
         with self.assertRaises(RuntimeError):
