@@ -4,7 +4,7 @@ import enum
 
 import vextra.diagram as vd
 
-from support import DocTestCase, args as arg_log, calls, clear_log, last_ctor
+from support import DocTestCase, args as arg_log, calls, clear_log, last_ctor, new_object
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
 UFE_V = NS + "WrpCs_UnitForm_B8F38CAD"
@@ -329,8 +329,29 @@ class Clones(DocTestCase):
 class EnumCells(DocTestCase):
     def test_every_enumeration_cell_has_the_common_shape_and_its_variants(self):
         self.assertEqual(len(ENUM_CELLS), 65)
+        shape = vd.Shape()
+        char, para = vd.Char(), vd.Para()
+        three_d, text_block = shape.three_d_format, shape.text_block
+        takers = {
+            "Alignment": (new_object("Vextra.Diagram.Tab"), "alignment"),
+            "ArrowSize": (shape.line, "end_arrow_size"),
+            "BevelLightingType": (three_d, "bevel_lighting_type"),
+            "BevelMaterialType": (three_d, "bevel_material_type"),
+            "BevelType": (three_d, "bevel_bottom_type"), "Bullet": (para, "bullet"),
+            "Case": (char, "case"), "CompoundType": (shape.line, "compound_type"),
+            "ConType": (vd.Control(), "x_con"), "HorzAlign": (para, "horz_align"),
+            "LocalizeFont": (char, "localize_font"), "Pos": (char, "pos"),
+            "ResizeMode": (shape.x_form, "resize_mode"), "RotationType": (three_d, "rotation_type"),
+            "ShapePlaceStyle": (shape.layout, "shape_place_style"),
+            "ShapeShdwShow": (shape.fill, "shape_shdw_show"),
+            "ShapeShdwType": (shape.fill, "shape_shdw_type"), "Style": (char, "style"),
+            "TextDirection": (text_block, "text_direction"),
+            "VerticalAlign": (text_block, "vertical_align"),
+        }
+        self.assertEqual(sorted(takers), sorted(n for n, v in ENUM_CELLS.items() if "1" in v))
         for name, variants in sorted(ENUM_CELLS.items()):
-            paired = getattr(vd, name + "Value", Code)
+            # ConType alone has no paired enumeration (checked below); every other one must
+            paired = Code if name == "ConType" else getattr(vd, name + "Value")
             member = list(paired)[-1]
             by_position = make_enum_cell(name, 2)
             by_keyword = make_enum_cell(name, value=3)
@@ -350,6 +371,12 @@ class EnumCells(DocTestCase):
             self.assertIs(type(by_position.ufe), vd.UnitFormulaErr, name)
             self.assertEqual(hasattr(by_position, "clone"), "3" in variants, name)
             self.assertEqual(hasattr(by_position, "is_themed"), "4" in variants, name)
+            if "1" in variants:
+                row, attr = takers[name]
+                setattr(row, attr, by_position)
+                self.assertTrue(getattr(row, attr) == by_position, name)
+                with self.assertRaises(TypeError, msg=name):
+                    setattr(row, attr, vd.Calendar(2))
             if "2" in variants:
                 by_position.ufe = None
                 self.assertIsNone(by_position.ufe, name)
