@@ -1,12 +1,14 @@
 """Text and its runs, the formatting rows, tabs, fields, shape data, user and scratch rows,
 hyperlinks, actions, smart tags and annotations, through the stand-in."""
 import io
+import os
 
 import vextra.diagram as vd
 
 from support import DocTestCase, called, calls, clear_log, new_collection as rows, run_child, throw_off, throw_on
 
 NS = "WrpNs_Vextra.WrpNs_Diagram."
+PROP = NS + "WrpCs_Prop_A65B3FC2"
 PROPS = NS + "WrpCs_PropColl_A88B3009"
 USERS = NS + "WrpCs_UserColl_9C1F0D6F"
 TABS = NS + "WrpCs_TabsColl_E169DA8B"
@@ -120,8 +122,9 @@ class Lookups(DocTestCase):
         return c
 
     def test_get_prop_tries_the_id_first_and_get_user_the_name(self):
-        props = self.filled("PropCollection", "Prop", [(2, "5"), (5, "two")])
-        users = self.filled("UserCollection", "User", [(2, "5"), (5, "two")])
+        # the row named "" is what None would find if it crossed as an empty text
+        props = self.filled("PropCollection", "Prop", [(2, "5"), (5, "two"), (9, "")])
+        users = self.filled("UserCollection", "User", [(2, "5"), (5, "two"), (9, "")])
         bool_int, bool_str = "can't build 'Int32' from 'bool'", "can't build String from 'bool'"
         # (arguments, keywords, the id or name found (None: no row), get_prop's binding, get_user's)
         cases = [
@@ -180,6 +183,19 @@ class Lookups(DocTestCase):
         with self.assertRaises(TypeError) as cm:
             acts.get_act("9")
         self.assertEqual(str(cm.exception), "can't build 'Int32' from 'str'")
+
+
+# A clone in a fresh interpreter, and the members it entered.
+CLONE_CALLS = """
+import sys
+sys.path.insert(0, %r)
+import vextra.diagram as vd
+from support import calls, clear_log
+p = vd.Prop()
+clear_log()
+copy = p.clone()
+print(calls())
+"""
 
 
 class Rows(DocTestCase):
@@ -257,3 +273,8 @@ class Rows(DocTestCase):
         copy = p.clone()
         self.assertIs(type(copy), vd.Prop)
         self.assertEqual(copy.name, "cost")
+        # Prop's own conversion wraps the copy as it is; a route by the run-time type would ask the
+        # managed side for the type's name, the first time a process meets it.
+        code, out = run_child(CLONE_CALLS % os.path.dirname(os.path.abspath(__file__)))
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out.strip().splitlines()[-1], str([PROP + "::call_000_Clone"]))
