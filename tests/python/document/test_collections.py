@@ -65,10 +65,14 @@ class TypedCollections(DocTestCase):
                 else:
                     self.assertIs(type(c[0]), getattr(vd, element))
                     self.assertEqual(c[1], c[1])       # two wrappers of one managed item
-                for index in (2, -1, 2 ** 31, -2 ** 31 - 1):
+                # a negative index is the managed side's to refuse; one beyond 32 bits is refused here
+                for index, reaches in ((2, True), (-1, True), (2 ** 31, False), (-2 ** 31 - 1, False)):
+                    clear_log()
                     with self.assertRaises(IndexError) as cm:
                         c[index]
                     self.assertEqual(str(cm.exception), "list index out of range")
+                    reached = [e for e in calls() if e.endswith("::btp_SqGetItem")]
+                    self.assertEqual(len(reached), 1 if reaches else 0, index)
                 with self.assertRaises(TypeError):
                     len(c)
                 with self.assertRaises(ValueError if name == "GradientStopCollection" else TypeError):
@@ -125,12 +129,16 @@ class TypedCollections(DocTestCase):
 class OverloadsAcrossBases(DocTestCase):
     def test_master_collection_is_exist_tries_its_own_form_then_the_base(self):
         masters = vd.Diagram().masters
+        for name in ("a", "b"):
+            master = vd.Master()
+            master.name = name
+            masters.add(master)
         own, base = MASTERS + "::call_000_IsExist", COLLECTION + "::call_000_IsExist"
-        for args, kwargs, reached in (
-                (("a",), {}, own), ((None,), {}, own), ((), {"name": "a"}, own),
-                ((0,), {}, base), ((), {"index": 1}, base), ((2.9,), {}, base)):
+        for args, kwargs, reached, exists in (
+                (("a",), {}, own, True), ((None,), {}, own, False), ((), {"name": "c"}, own, False),
+                ((0,), {}, base, True), ((), {"index": 2}, base, False), ((1.9,), {}, base, True)):
             clear_log()
-            self.assertIs(masters.is_exist(*args, **kwargs), False)
+            self.assertIs(masters.is_exist(*args, **kwargs), exists, (args, kwargs))
             self.assertEqual([c for c in calls() if c.endswith("IsExist")], [reached], (args, kwargs))
         for args in ((True,), ()):
             with self.assertRaises(TypeError) as cm:
