@@ -57,7 +57,7 @@ class Settings(DocTestCase):
                  (sv.SVGSaveOptions, "svg_fit_to_view_port", 1, TypeError, "^can't build bool from 'int'$"),
                  (sv.HTMLSaveOptions, "title", b"x", TypeError, "^can't build String from 'bytes'$"),
                  (image, "scale", True, TypeError, "^can't build 'Single' from 'bool'$"),
-                 (image, "jpeg_quality", 2 ** 40, OverflowError, ""),
+                 (image, "jpeg_quality", 2 ** 40, OverflowError, "^value too big to convert to 'Int32'$"),
                  (image, "area", 5, TypeError, "RectangleF"),
                  (sv.HTMLSaveOptions, "stream_provider", object(), TypeError,
                   "^can't build IStreamProvider value from 'object'$")]

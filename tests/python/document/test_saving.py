@@ -35,16 +35,19 @@ class Constructors(DocTestCase):
             with self.assertRaisesRegex(TypeError, "^type has no available constructor$"):
                 cls()
         for cls in CLASSES:
+            refused = r"^type '[\w.]+\.%s' is not an acceptable base type$" % cls.__name__
             with self.subTest(cls.__name__):
-                with self.assertRaises(TypeError):
+                with self.assertRaisesRegex(TypeError, refused):
                     type("Sub", (cls,), {})
 
     def test_single_form_classes_take_no_argument(self):
         for cls in (sv.SWFSaveOptions, sv.XAMLSaveOptions, sv.XPSSaveOptions):
             cls()
-            for args, kw in (((1,), {}), ((), {"save_format": 1})):
+            for args, kw, text in (
+                    ((1,), {}, r"^function takes at most 0 arguments \(1 given\)$"),
+                    ((), {"save_format": 1}, r"^function takes at most 0 keyword arguments \(1 given\)$")):
                 with self.subTest(cls=cls.__name__, args=args, kw=kw):
-                    with self.assertRaises(TypeError):
+                    with self.assertRaisesRegex(TypeError, text):
                         cls(*args, **kw)
 
     def test_two_form_classes_and_their_keywords(self):
@@ -64,9 +67,14 @@ class Constructors(DocTestCase):
         for size in (sv.PageSize(2, 3), sv.PageSize(width=2, height=3.5)):
             self.assertEqual(size.width, 2.0)
         self.assertEqual(size.height, 3.5)
-        for args, kw in (((), {}), ((1, 2, 3), {}), ((), {"width": 2})):
+        missing = "function missing required argument '%s' (pos %d)"
+        for args, kw, texts in (
+                ((), {}, [missing % ("paper_size_format", 1), missing % ("width", 1)]),
+                ((1, 2, 3), {}, ["function takes at most 1 argument (3 given)",
+                                 "function takes at most 2 arguments (3 given)"]),
+                ((), {"width": 2}, [missing % ("paper_size_format", 1), missing % ("height", 2)])):
             with self.subTest(args=args, kw=kw):
-                two_messages(self, lambda: sv.PageSize(*args, **kw))
+                self.assertEqual(two_messages(self, lambda: sv.PageSize(*args, **kw)), texts)
 
     def test_float32_settings_narrow_as_the_managed_conversion_does(self):
         size = sv.PageSize(1, 1)
