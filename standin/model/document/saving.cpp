@@ -109,21 +109,23 @@ void* print_document(void* diagram) {
 
 std::string text_of(const Value& v) { return v.kind == Value::Text ? to_utf8(v.text) : std::string(); }
 
-PyObject* held_stream(Object& options) {
+// The holder of the options' Python stream, kept for a whole write: the write may replace the
+// options' stream and so drop their reference to this one.
+std::shared_ptr<Object> stream_holder(Object& options) {
     const Value& v = slot(options, "Stream");
-    return v.kind == Value::PyRef ? v.ref->held : nullptr;
+    return v.kind == Value::PyRef ? v.ref : nullptr;
 }
 
 // The recording provider: InitStream gives the options its sink unless they have a stream,
 // then both members write a line naming the resource into the options' stream.
 bool provider_step(Object& provider, Object& options, const char* step) {
-    if (held_stream(options) == nullptr && provider.held != nullptr) slot(options, "Stream") = python_value(provider.held);
-    PyObject* stream = held_stream(options);
-    if (stream == nullptr) {
+    if (!stream_holder(options) && provider.held != nullptr) slot(options, "Stream") = python_value(provider.held);
+    auto stream = stream_holder(options);
+    if (!stream) {
         raise_managed("System.InvalidOperationException", "The stream provider has no stream for the resource.");
         return false;
     }
-    return document::write_python(stream, std::string(step) + " " + text_of(slot(options, "DefaultPath")) + "\n");
+    return document::write_python(stream->held, std::string(step) + " " + text_of(slot(options, "DefaultPath")) + "\n");
 }
 
 template <bool Init>
@@ -237,7 +239,7 @@ bool write_resource(std::ostringstream& out, Object& options, int64_t page) {
     Value& path = slot(*spo, "DefaultPath");
     path.kind = Value::Text;
     path.text = to_u16(name);
-    if (!provider_step(*provider, *spo, "init") || !document::write_python(held_stream(*spo), content) ||
+    if (!provider_step(*provider, *spo, "init") || !document::write_python(stream_holder(*spo)->held, content) ||
         !provider_step(*provider, *spo, "close"))
         return false;
     out << "resource " << name << " provider\n";

@@ -3,13 +3,14 @@ and the print document; what a save writes for the options given."""
 import gc
 import io
 import math
+import os
 import unittest
 import weakref
 
 import vextra.diagram as vd
 from saving_support import (TempFile, document_with_pages, rendered_lines, saved, stream_provider,
                             warning_callback)
-from support import DocTestCase, called, probe_withheld
+from support import DocTestCase, called, probe_withheld, run_child
 
 sv = vd.saving
 SAVE_OPTIONS = "WrpNs_Vextra.WrpNs_Diagram.WrpNs_Saving.WrpCs_SaveOpti_C8188863"
@@ -209,6 +210,34 @@ class Output(DocTestCase):
             document_with_pages(1).save(Broken(), sv.XPSSaveOptions())
 
 
+REPLACING = r"""
+import io, sys
+sys.path.insert(0, %r)
+import vextra.diagram as vd
+from saving_support import stream_provider
+spo, events = vd.StreamProviderOptions(), []
+
+
+class Replacing(io.RawIOBase):
+    def writable(self):
+        return True
+
+    def write(self, data):
+        events.append("write")
+        spo.stream = io.BytesIO()   # the options' reference to this stream goes
+        return memoryview(data).nbytes
+
+    def flush(self):
+        events.append("flush")
+
+    def __del__(self):
+        events.append("freed")
+spo.stream = Replacing()
+stream_provider().init_stream(spo)
+print(events, spo.stream.getvalue())
+"""
+
+
 class StreamProvider(DocTestCase):
     def test_a_stream_kept_by_managed_code(self):
         spo, stream = vd.StreamProviderOptions(), io.BytesIO()
@@ -225,6 +254,11 @@ class StreamProvider(DocTestCase):
             stream_provider().init_stream(None)
         with self.assertRaisesRegex(TypeError, "^can't build StreamProviderOptions value from 'int'$"):
             stream_provider().close_stream(options=1)
+
+    def test_a_write_that_replaces_the_stream_leaves_it_alive_for_the_step(self):
+        # in a child: a stream freed under the provider ends the interpreter
+        code, out = run_child(REPLACING % os.path.dirname(os.path.abspath(__file__)))
+        self.assertEqual((code, out.splitlines()[-1:]), (0, ["['write', 'flush', 'freed'] b''"]))
 
     def test_python_objects_are_refused_as_providers(self):
         class Provider(object):
