@@ -264,7 +264,12 @@ bool write_python(PyObject* file, const std::string& text) {
     auto flush = entry<int32_t (*)(PyObject*)>(kRawIoTable, 5);
     for (size_t done = 0; done < text.size();) {
         int32_t n = write(file, text.data() + done, static_cast<int32_t>(text.size() - done));
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        // a write that takes nothing (None or 0) would never finish
+        if (n == 0) {
+            raise_managed("System.IO.IOException", "The stream did not accept the data.");
+            return false;
+        }
         done += n;
     }
     return flush(file) >= 0;

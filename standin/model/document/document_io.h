@@ -20,7 +20,7 @@ bool null_argument(const char* name);
 // The text is a document of the stand-in's own format (judged by its first line).
 bool is_document(const std::string& text);
 // Writes the whole text to a Python file object through the raw-I/O callbacks; false with the
-// Python error pending when a callback failed.
+// Python error pending when a callback failed, or with an IOException when a write took nothing.
 bool write_python(PyObject* file, const std::string& text);
 // The document's own saved form (it loads back).
 std::string document_text(const std::shared_ptr<Object>& doc);

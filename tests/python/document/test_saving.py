@@ -201,13 +201,22 @@ class Output(DocTestCase):
 
     def test_a_failing_stream_write_fails_the_save(self):
         class Broken(io.RawIOBase):
+            def __init__(self, answer):
+                self.answer = answer
+
             def writable(self):
                 return True
 
             def write(self, data):
-                raise OSError("disk full")
-        with self.assertRaisesRegex(OSError, "disk full"):
-            document_with_pages(1).save(Broken(), sv.XPSSaveOptions())
+                if isinstance(self.answer, Exception):
+                    raise self.answer
+                return self.answer
+        no_progress = r"^Proxy error\(System\.IO\.IOException\): The stream did not accept the data\.$"
+        for answer, error, text in ((OSError("disk full"), OSError, "^disk full$"),
+                                    (None, RuntimeError, no_progress), (0, RuntimeError, no_progress)):
+            with self.subTest(answer=answer):
+                with self.assertRaisesRegex(error, text):
+                    document_with_pages(1).save(Broken(answer), sv.XPSSaveOptions())
 
 
 REPLACING = r"""
