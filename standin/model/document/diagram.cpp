@@ -335,12 +335,11 @@ void* ctor_stream_options(const VariantArg* stream, void* options) {
     return enter(a) && document::load_allowed(options) && read_stream(stream, text) ? document_of(text) : nullptr;
 }
 
-// The saved text of a live document; false with an exception for a dead or disposed one.
-bool saved(const Acc& a, void* self, std::string& text) {
+// The form a save by format code writes; false with an exception for a dead document or a code
+// without save options.
+bool saved_as(const Acc& a, void* self, int32_t format, std::string& text) {
     auto doc = target_of(a, self);
-    if (!doc) return false;
-    text = Writer().save(doc);
-    return true;
+    return doc && document::saved_form(doc, format, text);
 }
 
 bool options_given(void* options) { return options != nullptr || null_argument("options"); }
@@ -354,12 +353,12 @@ bool saved_with(const Acc& a, void* self, void* options, std::string& text) {
 void save_file(void* self, const StringArg* name, int32_t format) {
     VEXTRA_ACC("call_000_Save");
     std::string text;
-    if (saved(a, self, text) && known_format(format)) write_file(name, text);
+    if (saved_as(a, self, format, text)) write_file(name, text);
 }
 void save_stream(void* self, const VariantArg* stream, int32_t format) {
     VEXTRA_ACC("call_001_Save");
     std::string text;
-    if (saved(a, self, text) && known_format(format)) write_stream(stream, text);
+    if (saved_as(a, self, format, text)) write_stream(stream, text);
 }
 void save_file_options(void* self, const StringArg* name, void* options) {
     VEXTRA_ACC("call_002_Save");

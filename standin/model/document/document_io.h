@@ -27,6 +27,9 @@ std::string document_text(const std::shared_ptr<Object>& doc);
 // What saving the document with these options writes: the document form for the diagram
 // formats, a rendered form of the stand-in's own for every other kind. False with an exception.
 bool saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out);
+// The same for a save format code, as with the options the factory makes for it; a code without
+// save options is an ArgumentException.
+bool saved_form(const std::shared_ptr<Object>& doc, int32_t format, std::string& out);
 // One line "setting <Name> <value>" per setting set on the options (a password only as set or
 // unset), as the rendered form and a shape's rendering write them.
 std::string setting_lines(Object& options);

@@ -1,8 +1,9 @@
 // Saving with options: the factory of save options, the form a save writes for each kind of
 // options (the document itself for the diagram formats, a small rendered form of the stand-in's
-// own for every other kind, recording the kind, format, pages and settings), resources through a
-// stream provider, the font warning, page sizes and the print document. Test routes hand out a
-// recording stream provider and a recording warning callback, which Python cannot implement.
+// own for every other kind, recording the kind, format, pages and settings; a save by format code
+// writes what the factory's options for that code would), resources through a stream provider,
+// the font warning, page sizes and the print document. Test routes hand out a recording stream
+// provider and a recording warning callback, which Python cannot implement.
 #include <sstream>
 
 #include "standin/model/document/document_io.h"
@@ -68,9 +69,9 @@ const Cls* options_class(int32_t code) {
     return nullptr;
 }
 
-void* create_save_options(int32_t code) {
-    static const Acc a = {&kSaveOptions, "call_000_CreateSaveOptions", nullptr, true};
-    if (!enter(a)) return nullptr;
+// The save options the factory makes for a format; null with an ArgumentException for a code
+// that has none.
+std::shared_ptr<Object> options_of_format(int32_t code) {
     const Cls* cls = options_class(code);
     if (cls == nullptr) {
         raise_managed("System.ArgumentException", "No save options for the save format " + std::to_string(code) + ".");
@@ -78,7 +79,14 @@ void* create_save_options(int32_t code) {
     }
     auto obj = make_object(cls->type());
     put_num<int64_t>(*obj, "SaveFormat", code);
-    return handle_to(obj);
+    return obj;
+}
+
+void* create_save_options(int32_t code) {
+    static const Acc a = {&kSaveOptions, "call_000_CreateSaveOptions", nullptr, true};
+    if (!enter(a)) return nullptr;
+    auto obj = options_of_format(code);
+    return obj ? handle_to(obj) : nullptr;
 }
 
 // Its keyword (format) names no property: the generic constructor would not keep it.
@@ -271,6 +279,16 @@ bool rendered(const std::shared_ptr<Object>& doc, Object& options, std::string& 
     return true;
 }
 
+// The document form for the diagram formats, else the rendered form; false with an exception.
+bool form_with(const std::shared_ptr<Object>& doc, Object& options, std::string& out) {
+    if (!font_warning(options)) return false;
+    if (is_a(options, kDiagramOptions)) {
+        out = document::document_text(doc);
+        return true;
+    }
+    return rendered(doc, options, out);
+}
+
 #define VEXTRA_MEMBER(cls, member, fn) VEXTRA_STANDIN_MEMBER(cls.binding_class, member, fn)
 VEXTRA_MEMBER(kSaveOptions, "call_000_CreateSaveOptions", create_save_options);
 VEXTRA_MEMBER(c_08FEE6DA, "ctor_001_TxtSaveOptions", txt_options);
@@ -303,13 +321,12 @@ std::shared_ptr<Object> document::recording_object(const Cls& cls, PyObject* sin
 bool document::saved_form(const std::shared_ptr<Object>& doc, void* options, std::string& out) {
     // Held here for the whole save: writing to a Python stream may drop the last wrapper.
     auto opts = object_of_handle(options);
-    if (!opts) return false;
-    if (!font_warning(*opts)) return false;
-    if (is_a(*opts, kDiagramOptions)) {
-        out = document_text(doc);
-        return true;
-    }
-    return rendered(doc, *opts, out);
+    return opts && form_with(doc, *opts, out);
+}
+
+bool document::saved_form(const std::shared_ptr<Object>& doc, int32_t format, std::string& out) {
+    auto opts = options_of_format(format);
+    return opts && form_with(doc, *opts, out);
 }
 
 }  // namespace standin::model

@@ -70,7 +70,7 @@ class Overloads(DocTestCase):
         throw_on(DIAGRAM, "call_000_Save")
         try:
             with self.assertRaises(RuntimeError) as cm:
-                d.save("never-written.vxd", 0)
+                d.save("never-written.vxd", vd.SaveFileFormat.VSDX)
         finally:
             throw_off(DIAGRAM, "call_000_Save")
         self.assertEqual(str(cm.exception), "Proxy error(System.InvalidOperationException): boom")

@@ -13,6 +13,7 @@ from support import DIAGRAM, DocTestCase, called, throw_native_off, throw_native
 
 DATA_CONNECTION = "WrpNs_Vextra.WrpNs_Diagram.WrpCs_DataConn_B5D369EA"
 ENUMERATOR = "Vextra.BindKit.Interop.SiApiEnumerator"
+VSDX = vd.SaveFileFormat.VSDX
 
 
 def fill(d):
@@ -79,11 +80,11 @@ class SaveAndLoad(DocTestCase):
         fill(d)
         expected = summary(d)
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, VSDX)
         self.assertTrue(buf.getvalue())
         buf.seek(0)
         self.assertEqual(summary(vd.Diagram(buf)), expected)
-        d.save(self.path("a.vxd"), 0)
+        d.save(self.path("a.vxd"), VSDX)
         for loaded in (vd.Diagram(self.path("a.vxd")), vd.Diagram(filename=self.path("a.vxd"), format=0),
                        vd.Diagram(stream=io.BytesIO(buf.getvalue()), options=None)):
             self.assertEqual(summary(loaded), expected)
@@ -91,7 +92,7 @@ class SaveAndLoad(DocTestCase):
     def test_export_between_files_and_streams(self):
         d = vd.Diagram()
         fill(d)
-        d.save(self.path("in.vxd"), 0)
+        d.save(self.path("in.vxd"), VSDX)
         vd.Diagram.export(self.path("in.vxd"), self.path("out.vxd"))
         out = io.BytesIO()
         vd.Diagram.export(input_vsd=self.path("out.vxd"), output_vdw=out)
@@ -108,21 +109,21 @@ class SaveAndLoad(DocTestCase):
             (lambda: vd.Diagram(self.path("notes.txt")),
              "Proxy error(Vextra.Diagram.DiagramException): The file format is not recognised."),
             (lambda: vd.Diagram(io.BytesIO(b"")), "Proxy error(Vextra.Diagram.DiagramException)"),
-            (lambda: vd.Diagram().save(self.path("x.vxd"), -1), "Proxy error(System.ArgumentOutOfRangeException)"),
+            (lambda: vd.Diagram().save(self.path("x.vxd"), -1), "Proxy error(System.ArgumentException)"),
             (lambda: vd.Diagram().save(io.BytesIO(), options=None), "Proxy error(System.ArgumentNullException)"),
-            (lambda: vd.Diagram().save(os.path.join(self.dir, "no", "dir.vxd"), 0),
+            (lambda: vd.Diagram().save(os.path.join(self.dir, "no", "dir.vxd"), VSDX),
              "Proxy error(System.IO.IOException)"),
             # a directory is no file, to read or to write
             (lambda: vd.Diagram(self.dir), "Proxy error(System.UnauthorizedAccessException): Access to the path"),
             (lambda: vd.Diagram(self.dir, 0), "Proxy error(System.UnauthorizedAccessException)"),
             (lambda: vd.Diagram.export(self.dir, self.path("x.vxd")), "Proxy error(System.UnauthorizedAccessException)"),
-            (lambda: vd.Diagram().save(self.dir, 0), "Proxy error(System.UnauthorizedAccessException)"),
+            (lambda: vd.Diagram().save(self.dir, VSDX), "Proxy error(System.UnauthorizedAccessException)"),
             (lambda: vd.Diagram.export(self.path("a.vxd"), self.dir), "Proxy error(System.UnauthorizedAccessException)"),
             # a file that opens and then fails to read or to write
             (lambda: vd.Diagram("/proc/self/mem"), "Proxy error(System.IO.IOException): Could not read file"),
-            (lambda: vd.Diagram().save("/dev/full", 0), "Proxy error(System.IO.IOException): Could not write file"),
+            (lambda: vd.Diagram().save("/dev/full", VSDX), "Proxy error(System.IO.IOException): Could not write file"),
         ]
-        vd.Diagram().save(self.path("a.vxd"), 0)
+        vd.Diagram().save(self.path("a.vxd"), VSDX)
         for make, text in cases:
             with self.assertRaises(RuntimeError) as cm:
                 make()
@@ -132,7 +133,7 @@ class SaveAndLoad(DocTestCase):
         d = vd.Diagram()
         d.key = "K-1"
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, VSDX)
         saved = buf.getvalue()
         record = b" Key T 4b002d003100\n"
         self.assertIn(record, saved)
@@ -168,7 +169,7 @@ class Text(DocTestCase):
                 setattr(owner, name, text)
                 self.assertEqual(getattr(owner, name), text, (name, ascii(text)))
             buf = io.BytesIO()
-            d.save(buf, 0)
+            d.save(buf, VSDX)
             buf.seek(0)
             loaded = vd.Diagram(buf)
             self.assertEqual((loaded.key, loaded.document_props.title, loaded.data_connections[0].command),
@@ -186,7 +187,7 @@ class NativeFailures(DocTestCase):
         conn = vd.DataConnection()
         cases = [
             (DIAGRAM, "ctor_000_Diagram", vd.Diagram),                       # hand-written
-            (DIAGRAM, "call_001_Save", lambda: d.save(io.BytesIO(), 0)),
+            (DIAGRAM, "call_001_Save", lambda: d.save(io.BytesIO(), VSDX)),
             (DATA_CONNECTION, "get_Command", lambda: conn.command),          # generated default
             (DATA_CONNECTION, "set_Command", lambda: setattr(conn, "command", "x")),
             (ENUMERATOR, "MoveNext", lambda: list(d.data_connections)),      # adapter
@@ -208,7 +209,7 @@ class Lifetime(DocTestCase):
         with vd.Diagram() as d:
             d.key = "open"
             pages = d.pages
-        for read in (lambda: d.key, lambda: d.save(io.BytesIO(), 0)):
+        for read in (lambda: d.key, lambda: d.save(io.BytesIO(), VSDX)):
             with self.assertRaises(RuntimeError) as cm:
                 read()
             self.assertIn("ObjectDisposedException", str(cm.exception))

@@ -156,7 +156,7 @@ class Connecting(DocTestCase):
                 self.assertIn("ArgumentNullException", str(cm.exception))
         self.assertEqual(page.connects.count, len(expected))
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         self.assertEqual(self.connects(vd.Diagram(buf).pages[0]), expected)
 
@@ -246,7 +246,7 @@ class PageCollection(DocTestCase):
         style.id, style.name = 4, "Thin"
         d.style_sheets.add(style)
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         back = vd.Diagram(buf)
         self.assertEqual((back.pages.get_page("Plan").id, back.pages[0].shapes.count), (3, 1))
@@ -422,7 +422,7 @@ class SettingsCells(DocTestCase):
                     sheet.layers[0].visible.value)
         self.assertEqual(read(page.page_sheet), (8.5, 2.0, 1, "Walls", 1))
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         self.assertEqual(read(vd.Diagram(buf).pages[0].page_sheet), (8.5, 2.0, 1, "Walls", 1))
 

@@ -162,6 +162,33 @@ class Output(DocTestCase):
             self.assertEqual(rendered_lines(text, "page"), pages)
         self.assertEqual(rendered_lines(saved(doc, sv.TxtSaveOptions(5)), "format"), ["5"])
 
+    def test_a_format_code_writes_what_the_factory_options_for_it_write(self):
+        doc, F = document_with_pages(2), vd.SaveFileFormat
+        for code in (F.PDF, F.SVG, F.PNG, F.TIFF, F.XPS, F.HTML, F.XAML, F.SWF, F.VDX, F.VSDX):
+            with self.subTest(code=code):
+                out = io.BytesIO()
+                doc.save(out, code)
+                self.assertEqual(out.getvalue().decode(), saved(doc, sv.SaveOptions.create_save_options(code)))
+        out = io.BytesIO()
+        doc.save(out, F.PDF)
+        self.assertEqual(rendered_lines(out.getvalue().decode(), "format"), [str(int(F.PDF))])
+        with TempFile() as path:
+            doc.save(path, F.SVG)
+            with open(path) as f:
+                self.assertEqual(rendered_lines(f.read(), "kind"), ["Vextra.Diagram.Saving.SVGSaveOptions"])
+            doc.save(path, F.VSDX)
+            self.assertEqual(vd.Diagram(path).pages.count, 2)
+
+    def test_a_format_code_without_save_options_is_refused(self):
+        for code in (99999, vd.SaveFileFormat.CSV):
+            refused = r"^Proxy error\(System\.ArgumentException\): No save options for the save format %d\.$" % code
+            with self.subTest(code=code), TempFile() as path:
+                out = io.BytesIO()
+                for target in (out, path):
+                    with self.assertRaisesRegex(RuntimeError, refused):
+                        vd.Diagram().save(target, code)
+                self.assertEqual((out.getvalue(), os.path.getsize(path)), (b"", 0))
+
     def test_options_the_save_refuses(self):
         doc = vd.Diagram()
         with self.assertRaises(TypeError) as cm:

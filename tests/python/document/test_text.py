@@ -78,7 +78,7 @@ class Runs(DocTestCase):
         page.add_shape(shape, "Box")
         d.pages.add(page)
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         runs = vd.Diagram(buf).pages[0].shapes[0].text.value
         self.assertEqual(runs.text, "label two")

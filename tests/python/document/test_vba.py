@@ -41,7 +41,7 @@ class Project(DocTestCase):
 
     def test_a_null_project_reads_none(self):
         buf = io.BytesIO()
-        vd.Diagram().save(buf, 0)
+        vd.Diagram().save(buf, vd.SaveFileFormat.VSDX)
         text = buf.getvalue().replace(b"\nend\n", b"\np 0 VbaProject n\nend\n")
         self.assertIsNone(vd.Diagram(io.BytesIO(text)).vba_project)
 
@@ -138,7 +138,7 @@ class Modules(DocTestCase):
         d.vba_project.references.add_registered_reference("stdole", "L0")
         d.vba_project.modules.add(1, "Module1")
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         project = vd.Diagram(buf).vba_project
         refs, modules = project.references, project.modules

@@ -174,7 +174,7 @@ class SavedGeometry(DocTestCase):
         spline.d = vd.IntValue(7, 0)
         nurbs.e = vd.StrValue("NURBS(1, 3)")
         stream = io.BytesIO()
-        d.save(stream, 0)
+        d.save(stream, vd.SaveFileFormat.VSDX)
         stream.seek(0)
         again = vd.Diagram(stream).pages[0].shapes[0].geoms[0].coordinate_col
         self.assertEqual([type(r).__name__ for r in again], ["MoveTo", "SplineStart", "NURBSTo"])

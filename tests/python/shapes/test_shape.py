@@ -321,7 +321,7 @@ class Values(DocTestCase):
         page.add_shape(s, "Box")
         page.add_active_x_control(ax.ControlType.LIST_BOX, 0, 0, 1, 1)
         buf = io.BytesIO()
-        d.save(buf, 0)
+        d.save(buf, vd.SaveFileFormat.VSDX)
         buf.seek(0)
         none = type(None)
         for shapes in (page.shapes, vd.Diagram(buf).pages[0].shapes):
