@@ -8,8 +8,8 @@ import unittest
 import weakref
 
 import vextra.diagram as vd
-from saving_support import (TempFile, document_with_pages, rendered_lines, saved, stream_provider,
-                            warning_callback)
+from saving_support import (TempFile, document_with_pages, page_saving_callback, rendered_lines, saved,
+                            stream_provider, warning_callback)
 from support import DocTestCase, called, probe_withheld, run_child
 
 sv = vd.saving
@@ -28,6 +28,21 @@ def two_messages(test, make):
     test.assertIsInstance(messages, list)
     test.assertEqual(len(messages), 2)
     return messages
+
+
+class Broken(io.RawIOBase):
+    """A stream whose write answers `answer`, or raises it."""
+
+    def __init__(self, answer):
+        self.answer = answer
+
+    def writable(self):
+        return True
+
+    def write(self, data):
+        if isinstance(self.answer, Exception):
+            raise self.answer
+        return self.answer
 
 
 class Constructors(DocTestCase):
@@ -227,23 +242,23 @@ class Output(DocTestCase):
         self.assertIsNone(opts.warning_callback)
 
     def test_a_failing_stream_write_fails_the_save(self):
-        class Broken(io.RawIOBase):
-            def __init__(self, answer):
-                self.answer = answer
-
-            def writable(self):
-                return True
-
-            def write(self, data):
-                if isinstance(self.answer, Exception):
-                    raise self.answer
-                return self.answer
         no_progress = r"^Proxy error\(System\.IO\.IOException\): The stream did not accept the data\.$"
         for answer, error, text in ((OSError("disk full"), OSError, "^disk full$"),
                                     (None, RuntimeError, no_progress), (0, RuntimeError, no_progress)):
             with self.subTest(answer=answer):
                 with self.assertRaisesRegex(error, text):
                     document_with_pages(1).save(Broken(answer), sv.XPSSaveOptions())
+
+    def test_a_sink_that_raises_fails_the_save_with_its_error(self):
+        pdf, fonts = sv.PdfSaveOptions(), sv.XPSSaveOptions()
+        pdf.page_saving_callback = page_saving_callback(Broken(OSError("sink full")))
+        fonts.warning_callback, fonts.default_font = warning_callback(Broken(OSError("sink full"))), "Comic"
+        for opts in (pdf, fonts):
+            with self.subTest(type(opts).__name__):
+                out = io.BytesIO()
+                with self.assertRaisesRegex(OSError, "^sink full$"):
+                    document_with_pages(2).save(out, opts)
+                self.assertEqual(out.getvalue(), b"")
 
 
 REPLACING = r"""
