@@ -129,6 +129,17 @@ class DocTestCase(unittest.TestCase):
         self.assertEqual(live_handles(), self._baseline, "managed handles leaked")
 
 
+def parser_message(keywords, args, kwargs):
+    """What the interpreter's classic keyword parser says of a call of these required
+    parameters, or None when it accepts it."""
+    import _vx_reference_parser
+    try:
+        _vx_reference_parser.classic(len(keywords), keywords, args, dict(kwargs))
+    except TypeError as e:
+        return str(e)
+    return None
+
+
 def run_child(code, env=None):
     """Runs code in a fresh interpreter; (exit code, output)."""
     full = dict(os.environ)

@@ -5,7 +5,7 @@ import sys
 import unittest
 
 import vextra.diagram as vd
-import _vx_reference_parser as ref
+from support import parser_message as reference
 
 # Argument shapes that fail at the parser: how many positional values (taken from values each
 # target converts without complaint) and which keywords.
@@ -28,14 +28,6 @@ def message(call, args, kwargs, form=None):
     except TypeError as e:
         text = e.args[0]
         return text[form] if form is not None else text
-    return None
-
-
-def reference(keywords, args, kwargs):
-    try:
-        ref.classic(len(keywords), keywords, args, dict(kwargs))
-    except TypeError as e:
-        return str(e)
     return None
 
 

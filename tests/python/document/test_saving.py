@@ -10,7 +10,7 @@ import weakref
 import vextra.diagram as vd
 from saving_support import (TempFile, document_with_pages, page_saving_callback, rendered_lines, saved,
                             stream_provider, warning_callback)
-from support import DocTestCase, called, probe_withheld, run_child
+from support import DocTestCase, called, parser_message, probe_withheld, run_child
 
 sv = vd.saving
 SAVE_OPTIONS = "WrpNs_Vextra.WrpNs_Diagram.WrpNs_Saving.WrpCs_SaveOpti_C8188863"
@@ -59,12 +59,11 @@ class Constructors(DocTestCase):
     def test_single_form_classes_take_no_argument(self):
         for cls in (sv.SWFSaveOptions, sv.XAMLSaveOptions, sv.XPSSaveOptions):
             cls()
-            for args, kw, text in (
-                    ((1,), {}, r"^function takes at most 0 arguments \(1 given\)$"),
-                    ((), {"save_format": 1}, r"^function takes at most 0 keyword arguments \(1 given\)$")):
+            for args, kw in (((1,), {}), ((), {"save_format": 1})):
                 with self.subTest(cls=cls.__name__, args=args, kw=kw):
-                    with self.assertRaisesRegex(TypeError, text):
+                    with self.assertRaises(TypeError) as cm:
                         cls(*args, **kw)
+                    self.assertEqual(str(cm.exception), parser_message((), args, kw))
 
     def test_two_form_classes_and_their_keywords(self):
         self.assertEqual(sv.DiagramSaveOptions(save_format=7).save_format, 7)
@@ -83,13 +82,10 @@ class Constructors(DocTestCase):
         for size in (sv.PageSize(2, 3), sv.PageSize(width=2, height=3.5)):
             self.assertEqual(size.width, 2.0)
         self.assertEqual(size.height, 3.5)
-        missing = "function missing required argument '%s' (pos %d)"
-        for args, kw, texts in (
-                ((), {}, [missing % ("paper_size_format", 1), missing % ("width", 1)]),
-                ((1, 2, 3), {}, ["function takes at most 1 argument (3 given)",
-                                 "function takes at most 2 arguments (3 given)"]),
-                ((), {"width": 2}, [missing % ("paper_size_format", 1), missing % ("height", 2)])):
+        for args, kw in (((), {}), ((1, 2, 3), {}), ((), {"width": 2})):
             with self.subTest(args=args, kw=kw):
+                texts = [parser_message(("paper_size_format",), args, kw),
+                         parser_message(("width", "height"), args, kw)]
                 self.assertEqual(two_messages(self, lambda: sv.PageSize(*args, **kw)), texts)
 
     def test_float32_settings_narrow_as_the_managed_conversion_does(self):
