@@ -43,6 +43,7 @@ int convert_concrete(PyObject* obj, VariantArg* out, PyTypeObject* adapter, cons
         Proxy* proxy = Proxy::get_instance();
         if (not_bound(proxy)) return 0;
         if (proxy->is_assignable_to(handle_of(obj))) return set(out, kObject, handle_of(obj));
+        if (PyErr_Occurred()) return 0;   // the check's own managed error
         return refuse(text, obj);
     }
     if (PyList_Check(obj)) return set(out, kPyObject, obj);

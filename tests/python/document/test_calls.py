@@ -222,18 +222,20 @@ class Properties(DocTestCase):
 
 class Conversions(DocTestCase):
     def test_a_managed_error_in_the_assignability_check_is_the_outcome(self):
-        # a class conversion, then an interface conversion, each reaching the managed check
-        cases = [("WrpCs_UnitForm_B8F38CAD", vd.Str2Value("b"), "ufev", vd.UnitFormulaErr(1, "f", "e")),
-                 ("WrpCs_IWarning_71DACBE7", vd.saving.SWFSaveOptions(), "warning_callback",
-                  vd.WarningInfo(0, "x"))]
-        for cls, target, name, value in cases:
-            cls = "WrpNs_Vextra.WrpNs_Diagram." + cls
-            throw_on(cls, "btp_IsAssignableTo", "check failed")
+        # a class, an interface and an adapter conversion, each reaching the managed check
+        ns = "WrpNs_Vextra.WrpNs_Diagram."
+        cases = [(ns + "WrpCs_UnitForm_B8F38CAD", "btp_IsAssignableTo", vd.Str2Value("b"), "ufev",
+                  vd.UnitFormulaErr(1, "f", "e")),
+                 (ns + "WrpCs_IWarning_71DACBE7", "btp_IsAssignableTo", vd.saving.SWFSaveOptions(),
+                  "warning_callback", vd.WarningInfo(0, "x")),
+                 ("Vextra.BindKit.Interop.SiApiArrayList", "IsAssignableTo", vd.LoadOptions(), "pages", vd.Prop())]
+        for cls, member, target, name, value in cases:
+            throw_on(cls, member, "check failed")
             try:
                 with self.assertRaisesRegex(RuntimeError, "check failed"):
                     setattr(target, name, value)
             finally:
-                throw_off(cls, "btp_IsAssignableTo")
+                throw_off(cls, member)
             with self.assertRaisesRegex(TypeError, "^can't build"):
                 setattr(target, name, value)
 
