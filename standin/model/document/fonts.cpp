@@ -70,10 +70,7 @@ void* new_folder_source(const StringArg* path, bool scan) {
 void keep(Object& owner, const char* prop, ad::Kind kind, std::vector<ad::Value> items) {
     auto array = std::make_shared<ad::Collection>(kind);
     array->items = std::move(items);
-    Value v;
-    v.kind = Value::Ref;
-    v.ref = array;
-    slot(owner, prop) = std::move(v);
+    slot(owner, prop) = ref_value(std::move(array));
 }
 
 void keep_sources(Object& owner, std::vector<ad::Value> items) {

@@ -109,14 +109,8 @@ std::shared_ptr<Object> place(const std::shared_ptr<Object>& page, std::shared_p
             if (id.kind == Value::Int && id.i >= next) next = id.i + 1;
         }
     if (!shape) shape = make_object(kShape.type());
-    Value& id = slot(*shape, "ID");
-    id = Value();
-    id.kind = Value::Int;
-    id.i = next;
-    Value ref;
-    ref.kind = Value::Ref;
-    ref.ref = shape;
-    items.push_back(std::move(ref));
+    slot(*shape, "ID") = int_value(next);
+    items.push_back(ref_value(shape));
     return shape;
 }
 
@@ -240,13 +234,6 @@ struct End {
     Value at;
 };
 
-Value int_value(int64_t i) {
-    Value v;
-    v.kind = Value::Int;
-    v.i = i;
-    return v;
-}
-
 End end_at(int64_t sheet, int64_t at) { return {sheet, int_value(at)}; }
 End end_at(int64_t sheet, const StringArg* name) { return {sheet, text_value(name)}; }
 
@@ -272,10 +259,7 @@ void record_connection(const std::shared_ptr<Object>& page, const End& from, con
         cell.text = end == &from ? u"BeginX" : u"EndX";
         slot(*c, "ToSheet") = int_value(end->sheet);
         slot(*c, end->at.kind == Value::Int ? "ToPart" : "ToCell") = end->at;
-        Value item;
-        item.kind = Value::Ref;
-        item.ref = std::move(c);
-        connects.push_back(std::move(item));
+        connects.push_back(ref_value(std::move(c)));
     }
 }
 

@@ -14,20 +14,6 @@ const Cls& kValidation = c_B0C99861;
 
 // ---- validation -------------------------------------------------------------------------------
 
-Value int_value(int64_t i) {
-    Value v;
-    v.kind = Value::Int;
-    v.i = i;
-    return v;
-}
-
-Value ref_value(std::shared_ptr<Object> obj) {
-    Value v;
-    v.kind = Value::Ref;
-    v.ref = std::move(obj);
-    return v;
-}
-
 // The child object of a read-only property, made on first use like the generated getters do.
 Object& child(Object& owner, const char* prop, const Cls& type) {
     Value& v = slot(owner, prop);

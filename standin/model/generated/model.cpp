@@ -96,6 +96,20 @@ PyObject* py_item(const Value& v) {
     return new_py_none();
 }
 
+Value int_value(int64_t i) {
+    Value v;
+    v.kind = Value::Int;
+    v.i = i;
+    return v;
+}
+
+Value ref_value(std::shared_ptr<Object> obj) {
+    Value v;
+    v.kind = obj ? Value::Ref : Value::Null;
+    v.ref = std::move(obj);
+    return v;
+}
+
 Value text_value(const StringArg* arg) {
     Value v;
     if (arg == nullptr || arg->length < 0) {

@@ -112,6 +112,10 @@ PyObject* handed_out(const std::shared_ptr<Object>& obj);
 void* item_by_number(const Acc& a, void* self, const char* prop, int64_t number);
 void* item_by_text(const Acc& a, void* self, const char* prop, const StringArg* text);
 
+// Values made in hand-written behaviour: an integer, and a reference (null for a null object).
+Value int_value(int64_t i);
+Value ref_value(std::shared_ptr<Object> obj);
+
 // Conversions between the module's records and values.
 Value text_value(const StringArg* arg);
 Value bytes_value(const BytesArg* arg);

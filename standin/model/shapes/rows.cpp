@@ -40,12 +40,10 @@ void add_stop(void* self, void* position, void* color) {
     auto obj = target_of(a, self);
     Value pos, col;
     if (!obj || !cell_value(position, pos) || !cell_value(color, col)) return;
-    Value stop;
-    stop.kind = Value::Ref;
-    stop.ref = make_object(kStop.type());
-    slot(*stop.ref, "Position") = std::move(pos);
-    slot(*stop.ref, "Color") = std::move(col);
-    state_of(*obj).items.push_back(std::move(stop));
+    auto stop = make_object(kStop.type());
+    slot(*stop, "Position") = std::move(pos);
+    slot(*stop, "Color") = std::move(col);
+    state_of(*obj).items.push_back(ref_value(std::move(stop)));
 }
 
 VEXTRA_STANDIN_MEMBER(kControls.binding_class, "call_000_GetControl", control_by_ix);

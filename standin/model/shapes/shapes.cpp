@@ -36,12 +36,6 @@ std::shared_ptr<Object> ref_prop(Object& obj, const char* prop) {
     return is_ref(v) ? v.ref : nullptr;
 }
 
-Value ref_value(const std::shared_ptr<Object>& obj) {
-    Value v;
-    v.kind = obj ? Value::Ref : Value::Null;
-    v.ref = obj;
-    return v;
-}
 
 // The collection of a group's children, made on first need like the generated child.
 std::shared_ptr<Object> children_of(Object& shape, bool make) {

@@ -14,12 +14,6 @@ void* make_run(const Acc& a, Value v) {
     return handle_to(obj);
 }
 
-Value int_value(int32_t i) {
-    Value v;
-    v.kind = Value::Int;
-    v.i = i;
-    return v;
-}
 
 template <const Cls* C, const char* Member>
 void* marker(int32_t ix) {
@@ -75,11 +69,9 @@ void set_whole_text(void* self, const StringArg* text) {
     auto& items = state_of(*obj).items;
     items.clear();
     if (text == nullptr || text->length < 0) return;
-    Value run;
-    run.kind = Value::Ref;
-    run.ref = make_object(c_DBBABF6C.type());
-    slot(*run.ref, "Value") = text_value(text);
-    items.push_back(std::move(run));
+    auto run = make_object(c_DBBABF6C.type());
+    slot(*run, "Value") = text_value(text);
+    items.push_back(ref_value(std::move(run)));
 }
 
 VEXTRA_STANDIN_MEMBER(c_C8B77C30.binding_class, kCp, (marker<&c_C8B77C30, kCp>));
