@@ -141,8 +141,11 @@ def parser_message(keywords, args, kwargs):
 
 
 def run_child(code, env=None):
-    """Runs code in a fresh interpreter; (exit code, output)."""
+    """Runs code in a fresh interpreter that can import this folder's modules; (exit code,
+    output)."""
     full = dict(os.environ)
+    full["PYTHONPATH"] = os.pathsep.join(p for p in (os.path.dirname(os.path.abspath(__file__)),
+                                                     full.get("PYTHONPATH")) if p)
     full.update(env or {})
     proc = subprocess.run([sys.executable, "-c", code], env=full, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, universal_newlines=True, timeout=120)

@@ -1,7 +1,6 @@
 """ActiveX controls: the class tree, how values of each kind cross, the members a class declares
 again, the unrecognised control's data, and a control whose base cannot be bound."""
 import enum
-import os
 
 import vextra.diagram as vd
 
@@ -249,8 +248,6 @@ class Unknown(DocTestCase):
 
 # Lines for the withheld-member probe: each class wrapped once, and the handles left behind.
 WITHHELD = """
-import sys
-sys.path.insert(0, %r)
 from support import activex_control, live_handles
 before = live_handles()
 for name in ("RadioButtonActiveXControl", "ToggleButtonActiveXControl", "CheckBoxActiveXControl"):
@@ -262,8 +259,7 @@ out["leaked"] = live_handles() - before
 class Withheld(DocTestCase):
     def test_a_withheld_toggle_button_member_disables_the_radio_button(self):
         toggle = BINDING["ToggleButtonActiveXControl"]
-        r = probe_withheld(toggle + "::set_IsTripleState",
-                           WITHHELD % os.path.dirname(os.path.abspath(__file__)))
+        r = probe_withheld(toggle + "::set_IsTripleState", WITHHELD)
         text, cause = r["RadioButtonActiveXControl"]
         self.assertEqual(text, "one or more refereced type is not initialized")
         self.assertIn("set_IsTripleState", cause)

@@ -1,6 +1,5 @@
 """The generated call path through real types: overload groups, keywords, properties of every
 value kind, construction, indexers, conversions of wrapper arguments."""
-import ctypes
 import datetime
 import enum
 import io
@@ -10,7 +9,7 @@ import uuid
 import vextra.diagram as vd
 
 from support import (COLLECTION, DATA_RECORD_SET, DIAGRAM, DocTestCase, called, calls, clear_log,
-                     item_status, last_ctor, skip_out_records, throw_off, throw_on)
+                     handle_of, item_status, last_ctor, skip_out_records, throw_off, throw_on)
 
 
 class Level(enum.IntEnum):
@@ -189,8 +188,7 @@ class Properties(DocTestCase):
 
         # A Python-level __class__ never makes another object's memory pass for a handle: a float
         # carrying the bits of a's own handle is no wrapper.
-        handle = ctypes.c_uint64.from_address(id(a) + object.__basicsize__).value
-        bits = struct.unpack("<d", struct.pack("<Q", handle))[0]
+        bits = struct.unpack("<d", struct.pack("<Q", handle_of(a).value))[0]
 
         class Forged(float):
             @property

@@ -258,8 +258,7 @@ class Output(DocTestCase):
 
 
 REPLACING = r"""
-import io, sys
-sys.path.insert(0, %r)
+import io
 import vextra.diagram as vd
 from saving_support import stream_provider
 spo, events = vd.StreamProviderOptions(), []
@@ -304,7 +303,7 @@ class StreamProvider(DocTestCase):
 
     def test_a_write_that_replaces_the_stream_leaves_it_alive_for_the_step(self):
         # in a child: a stream freed under the provider ends the interpreter
-        code, out = run_child(REPLACING % os.path.dirname(os.path.abspath(__file__)))
+        code, out = run_child(REPLACING)
         self.assertEqual((code, out.splitlines()[-1:]), (0, ["['write', 'flush', 'freed'] b''"]))
 
     def test_python_objects_are_refused_as_providers(self):

@@ -1,7 +1,6 @@
 """Text and its runs, the formatting rows, tabs, fields, shape data, user and scratch rows,
 hyperlinks, actions, smart tags and annotations, through the stand-in."""
 import io
-import os
 
 import vextra.diagram as vd
 
@@ -187,8 +186,6 @@ class Lookups(DocTestCase):
 
 # A clone in a fresh interpreter, and the members it entered.
 CLONE_CALLS = """
-import sys
-sys.path.insert(0, %r)
 import vextra.diagram as vd
 from support import calls, clear_log
 p = vd.Prop()
@@ -275,6 +272,6 @@ class Rows(DocTestCase):
         self.assertEqual(copy.name, "cost")
         # Prop's own conversion wraps the copy as it is; a route by the run-time type would ask the
         # managed side for the type's name, the first time a process meets it.
-        code, out = run_child(CLONE_CALLS % os.path.dirname(os.path.abspath(__file__)))
+        code, out = run_child(CLONE_CALLS)
         self.assertEqual(code, 0, out)
         self.assertEqual(out.strip().splitlines()[-1], str([PROP + "::call_000_Clone"]))
