@@ -482,10 +482,11 @@ int refuse_stream(PyObject* obj) {
     return 0;
 }
 
-// Text, bytes and numbers can never be a sibling stream.
+// Text, bytes and numbers can never be a sibling stream. Exporting a buffer is no sign: a
+// sibling's stream type may well export its bytes, or derive from bytes or bytearray.
 bool never_a_stream(PyObject* obj) {
-    return PyUnicode_Check(obj) || PyObject_CheckBuffer(obj) || PyLong_Check(obj) || PyFloat_Check(obj) ||
-           PyComplex_Check(obj);
+    return PyUnicode_Check(obj) || PyLong_Check(obj) || PyFloat_Check(obj) || PyComplex_Check(obj) ||
+           PyMemoryView_Check(obj) || PyBytes_CheckExact(obj) || PyByteArray_CheckExact(obj);
 }
 
 }  // namespace

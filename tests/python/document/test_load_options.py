@@ -10,7 +10,7 @@ import weakref
 from unittest import mock
 
 import vextra.diagram as vd
-from support import DIAGRAM, DocTestCase, members_called
+from support import DIAGRAM, DocTestCase, members_called, run_child
 
 
 class Options(DocTestCase):
@@ -107,16 +107,77 @@ class Loading(DocTestCase):
             with self.assertRaises(ImportError):
                 vd.StreamProviderOptions().stream = object()
             # text, bytes and numbers are refused without it, so a path by position still works
-            info = vd.FileFormatUtil.detect_file_format(self.path)
-            self.assertEqual(info.load_format, vd.LoadFileFormat.VSDX)
-            vd.Diagram().add_master(self.path, "m")   # its stream form comes first
-            self.assertEqual(members_called(DIAGRAM)[-1], "call_003_AddMaster")
+            by_path = [
+                lambda: self.assertEqual(vd.FileFormatUtil.detect_file_format(self.path).load_format,
+                                         vd.LoadFileFormat.VSDX),
+                # its stream form comes first
+                lambda: (vd.Diagram().add_master(self.path, "m"),
+                         self.assertEqual(members_called(DIAGRAM)[-1], "call_003_AddMaster")),
+                lambda: vd.Diagram(self.path, vd.LoadOptions()),
+                lambda: vd.Diagram().save(self.path, vd.saving.PdfSaveOptions()),
+            ]
+            for i, call in enumerate(by_path):
+                with self.subTest(row=i):
+                    call()
             with self.assertRaises(TypeError) as cm:
                 vd.FileFormatUtil.detect_file_format(5)
             self.assertEqual(cm.exception.args[0], ["can't build Stream from 'int'", "can't build String from 'int'"])
             for value in ("x", b"x", bytearray(b"x"), memoryview(b"x"), 5, 1.5):
                 with self.assertRaisesRegex(TypeError, "^can't build Stream from '%s'$" % type(value).__name__):
                     vd.StreamProviderOptions().stream = value
+
+
+# A sibling whose stream type also exports its bytes: every other stream is refused before the
+# sibling is imported, but such a stream must still be taken as one.
+_BUFFER_SIBLING = r"""
+import array, io, sys, types
+import vextra.diagram as vd
+
+
+class FileMethods:
+    def _file(self):
+        if "_f" not in self.__dict__:
+            self._f = io.BytesIO()
+        return self._f
+
+    closed = property(lambda self: self._file().closed)
+
+
+for name in ("readable", "writable", "seekable", "readinto", "write", "seek", "tell", "flush", "close"):
+    setattr(FileMethods, name, lambda self, *args, _name=name: getattr(self._file(), _name)(*args))
+
+
+class ArrayStream(FileMethods, array.array):
+    def __new__(cls):
+        return super().__new__(cls, "B")
+
+
+class BytearrayStream(FileMethods, bytearray):
+    pass
+
+
+sibling = types.ModuleType("vextra.bytepipe")
+sys.modules["vextra.bytepipe"] = sibling
+for row in (ArrayStream, BytearrayStream):
+    sibling.BufferStream = row
+    stream = row()
+    memoryview(stream).release()   # it does export a buffer
+    doc = vd.Diagram()
+    doc.document_props.title = row.__name__
+    doc.save(stream, vd.SaveFileFormat.VSDX)
+    stream.seek(0)
+    loaded = vd.Diagram(stream)
+    opts = vd.StreamProviderOptions()
+    opts.stream = stream
+    print(row.__name__, loaded.document_props.title, opts.stream is stream)
+"""
+
+
+class SiblingStreams(DocTestCase):
+    def test_a_sibling_stream_that_exports_a_buffer_is_a_stream(self):
+        code, out = run_child(_BUFFER_SIBLING)
+        self.assertEqual((code, out.split("\n")),
+                         (0, ["ArrayStream ArrayStream True", "BytearrayStream BytearrayStream True", ""]))
 
 
 class StreamOptions(DocTestCase):
