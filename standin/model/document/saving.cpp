@@ -59,6 +59,7 @@ const Cls* options_class(int32_t code) {
         {" XPS ", &c_1B44B62C},
         {" SWF ", &c_EAE3F8E0},
         {" XAML ", &c_48EFF3B4},
+        {" Csv ", &c_08FEE6DA},   // a text export
     };
     for (const auto& k : kinds) {
         std::istringstream names(k.formats);

@@ -117,7 +117,7 @@ class Factory(DocTestCase):
         with self.assertRaisesRegex(TypeError, "^can't build 'Int32' from 'bool'$"):
             sv.SaveOptions.create_save_options(True)
         with self.assertRaisesRegex(RuntimeError, "ArgumentException"):
-            sv.SaveOptions.create_save_options(vd.SaveFileFormat.CSV)
+            sv.SaveOptions.create_save_options(99999)
 
     def test_redeclared_rows_reach_their_own_binding(self):
         own = sv.DiagramSaveOptions()
@@ -175,14 +175,17 @@ class Output(DocTestCase):
 
     def test_a_format_code_writes_what_the_factory_options_for_it_write(self):
         doc, F = document_with_pages(2), vd.SaveFileFormat
-        for code in (F.PDF, F.SVG, F.PNG, F.TIFF, F.XPS, F.HTML, F.XAML, F.SWF, F.VDX, F.VSDX):
+        for code in (F.PDF, F.SVG, F.PNG, F.TIFF, F.XPS, F.HTML, F.XAML, F.SWF, F.CSV, F.VDX, F.VSDX):
             with self.subTest(code=code):
                 out = io.BytesIO()
                 doc.save(out, code)
                 self.assertEqual(out.getvalue().decode(), saved(doc, sv.SaveOptions.create_save_options(code)))
-        out = io.BytesIO()
-        doc.save(out, F.PDF)
-        self.assertEqual(rendered_lines(out.getvalue().decode(), "format"), [str(int(F.PDF))])
+        for code, kind in ((F.PDF, "PdfSaveOptions"), (F.CSV, "TxtSaveOptions")):
+            out = io.BytesIO()
+            doc.save(out, code)
+            text = out.getvalue().decode()
+            self.assertEqual((rendered_lines(text, "kind"), rendered_lines(text, "format")),
+                             (["Vextra.Diagram.Saving." + kind], [str(int(code))]))
         with TempFile() as path:
             doc.save(path, F.SVG)
             with open(path) as f:
@@ -191,7 +194,7 @@ class Output(DocTestCase):
             self.assertEqual(vd.Diagram(path).pages.count, 2)
 
     def test_a_format_code_without_save_options_is_refused(self):
-        for code in (99999, vd.SaveFileFormat.CSV):
+        for code in (99999, -1, 0):
             refused = r"^Proxy error\(System\.ArgumentException\): No save options for the save format %d\.$" % code
             with self.subTest(code=code), TempFile() as path:
                 out = io.BytesIO()
