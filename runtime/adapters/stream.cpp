@@ -517,14 +517,15 @@ int wrpPye_conv_py_to_clr_stream(PyObject* obj, VariantArg* out) {
     struct FileType {
         const char* module;
         PyObject* name;
+        bool sibling;
     };
-    const FileType file_types[] = {{"io", PyWrpIdTypeName_RawIOBase},
-                                   {"io", PyWrpIdTypeName_BufferedIOBase},
-                                   {"vextra.bytepipe", PyWrpIdTypeName_BufferStream}};
+    const FileType file_types[] = {{"io", PyWrpIdTypeName_RawIOBase, false},
+                                   {"io", PyWrpIdTypeName_BufferedIOBase, false},
+                                   {"vextra.bytepipe", PyWrpIdTypeName_BufferStream, true}};
     for (const FileType& ft : file_types) {
         // Refused before the sibling is imported, so an overload group goes on to its path form
         // even where vextra.bytepipe cannot be imported.
-        if (&ft == &file_types[2] && never_a_stream(obj)) return refuse_stream(obj);
+        if (ft.sibling && never_a_stream(obj)) return refuse_stream(obj);
         int rc = is_file_instance(obj, ft.module, ft.name);
         if (rc < 0) return 0;
         if (rc == 1) {

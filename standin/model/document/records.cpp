@@ -14,13 +14,6 @@ const Cls& kValidation = c_B0C99861;
 
 // ---- validation -------------------------------------------------------------------------------
 
-// The child object of a read-only property, made on first use like the generated getters do.
-Object& child(Object& owner, const char* prop, const Cls& type) {
-    Value& v = slot(owner, prop);
-    if (v.kind != Value::Ref) v = ref_value(make_object(type.type()));
-    return *v.ref;
-}
-
 int64_t int_of(Object& obj, const char* prop) {
     const Value& v = slot(obj, prop);
     return v.kind == Value::Int ? v.i : 0;
@@ -35,32 +28,32 @@ int64_t utc_now() {
 }
 
 void run_rules(Object& validation) {
-    Object& issues = child(validation, "Issues", c_FCE8FB00);
+    Object& issues = child_object(validation, "Issues", c_FCE8FB00);
     auto& found = state_of(issues).items;
     auto reported = [&](int64_t set_id, int64_t rule_id) {
         for (const Value& item : found)
             if (item.kind == Value::Ref) {
-                Object& info = child(*item.ref, "RuleInfo", c_434EB93E);
+                Object& info = child_object(*item.ref, "RuleInfo", c_434EB93E);
                 if (int_of(info, "RuleSetId") == set_id && int_of(info, "RuleId") == rule_id) return true;
             }
         return false;
     };
-    for (const Value& set : state_of(child(validation, "RuleSets", c_D9B97C56)).items) {
+    for (const Value& set : state_of(child_object(validation, "RuleSets", c_D9B97C56)).items) {
         if (set.kind != Value::Ref || int_of(*set.ref, "Enabled") == 0) continue;
         int64_t set_id = int_of(*set.ref, "ID");
-        for (const Value& rule : state_of(child(*set.ref, "Rules", c_DBF93F52)).items) {
+        for (const Value& rule : state_of(child_object(*set.ref, "Rules", c_DBF93F52)).items) {
             if (rule.kind != Value::Ref || int_of(*rule.ref, "Ignored") != 0) continue;
             int64_t rule_id = int_of(*rule.ref, "ID");
             if (reported(set_id, rule_id)) continue;
             auto issue = make_object(c_527A8AE9.type());
             slot(*issue, "ID") = int_value(static_cast<int64_t>(found.size()) + 1);
-            Object& info = child(*issue, "RuleInfo", c_434EB93E);
+            Object& info = child_object(*issue, "RuleInfo", c_434EB93E);
             slot(info, "RuleSetId") = int_value(set_id);
             slot(info, "RuleId") = int_value(rule_id);
             found.push_back(ref_value(issue));
         }
     }
-    Value& stamp = slot(child(validation, "ValidationProperties", c_219370FE), "LastValidated");
+    Value& stamp = slot(child_object(validation, "ValidationProperties", c_219370FE), "LastValidated");
     stamp = Value();
     stamp.kind = Value::Stamp;
     stamp.stamp[0] = utc_now();

@@ -36,7 +36,6 @@ std::shared_ptr<Object> ref_prop(Object& obj, const char* prop) {
     return is_ref(v) ? v.ref : nullptr;
 }
 
-
 // The collection of a group's children, made on first need like the generated child.
 std::shared_ptr<Object> children_of(Object& shape, bool make) {
     Value& v = slot(shape, "Shapes");

@@ -14,7 +14,6 @@ void* make_run(const Acc& a, Value v) {
     return handle_to(obj);
 }
 
-
 template <const Cls* C, const char* Member>
 void* marker(int32_t ix) {
     static const Acc a = {C, Member, nullptr, false};

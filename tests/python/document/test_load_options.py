@@ -135,16 +135,14 @@ import vextra.diagram as vd
 
 
 class FileMethods:
-    def _file(self):
-        if "_f" not in self.__dict__:
-            self._f = io.BytesIO()
-        return self._f
+    def __init__(self):
+        self.file = io.BytesIO()
 
-    closed = property(lambda self: self._file().closed)
+    closed = property(lambda self: self.file.closed)
 
 
 for name in ("readable", "writable", "seekable", "readinto", "write", "seek", "tell", "flush", "close"):
-    setattr(FileMethods, name, lambda self, *args, _name=name: getattr(self._file(), _name)(*args))
+    setattr(FileMethods, name, lambda self, *args, _name=name: getattr(self.file, _name)(*args))
 
 
 class ArrayStream(FileMethods, array.array):
